@@ -1,0 +1,170 @@
+#pragma once
+// The world: scenes and their objects, the frame lists of every hook, the destroy queue, and the
+// frame function that runs one frame in the engine's fixed order.
+//
+// One world is current at a time (the one constructed last and not yet destroyed); game code reaches
+// it through the static helpers (GameObject::Create, Destroy, FindObjectsOfType, ...).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/WorldSubsystem.h"
+
+namespace engine {
+
+class CoroutineScheduler;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world, or nullptr.
+    static World* Current() { return current_; }
+
+    // --- The frame -----------------------------------------------------------------------------
+    /// Runs one frame of `unscaledDeltaSeconds` of real time (headless: exactly 1/60).
+    void Frame(double unscaledDeltaSeconds);
+    /// Number of fixed steps at most in one frame; the rest of a long frame's time is dropped.
+    static constexpr int kMaxFixedStepsPerFrame = 16;
+
+    // --- Objects -------------------------------------------------------------------------------
+    /// A new active root object in the active scene (created if there is none yet).
+    GameObject* CreateGameObject(const std::string& name);
+    /// Puts a detached object into the world, as the last child of `parent` or (parent null) as a
+    /// root of `scene` (null: the active scene), and runs the hooks of everything that became active.
+    GameObject* Attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene = nullptr);
+    /// Queues a GameObject (with its subtree) or a Component for destruction at this frame's destroy phase.
+    void Destroy(Object* object);
+    /// Runs OnDisable/OnDestroy and frees everything queued, including what those hooks queue.
+    void FlushDestroyed();
+
+    // --- Scenes --------------------------------------------------------------------------------
+    /// A new, empty, loaded scene at the end of the loaded list.
+    Scene* CreateScene(const std::string& name);
+    /// Destroys every object of the scene now (OnDisable, OnDestroy) and removes it from the list.
+    void UnloadSceneNow(Scene* scene);
+    /// Loaded scenes in load order (the keep-across-loads scene is not among them).
+    size_t GetSceneCount() const { return scenes_.size(); }
+    Scene* GetSceneAt(size_t index) const { return scenes_[index].get(); }
+    /// Where new objects go; the first loaded scene unless changed.
+    Scene* GetActiveScene() const { return activeScene_; }
+    void SetActiveScene(Scene* scene);
+    /// Moves the object's root into the scene that survives single-scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    Scene* GetDontDestroyOnLoadScene() const { return dontDestroyScene_.get(); }
+    /// Queues work for the next frame's scene phase (scene loads complete there, never sooner).
+    void QueueSceneOperation(std::function<void()> operation);
+
+    /// Calls f on every object of every loaded scene and the keep-across-loads scene, depth first.
+    template <class F> void ForEachObject(F&& f, bool includeInactive);
+    /// Every T in the loaded scenes (active objects only unless includeInactive).
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    /// The first enabled T on an active object in the loaded scenes, or nullptr.
+    template <class T> T* FindObjectOfType(bool includeInactive = false);
+
+    // --- Application events --------------------------------------------------------------------
+    /// OnApplicationPause(paused) on every enabled component that has it.
+    void SetApplicationPaused(bool paused);
+    /// OnApplicationQuit on every enabled component that has it; once per world.
+    void Quit();
+    bool HasQuit() const { return quit_; }
+
+    // --- Engine modules ------------------------------------------------------------------------
+    /// Adds a module to the frame; modules run in the order they were added. Not owned.
+    void AddSubsystem(WorldSubsystem* subsystem);
+    void RemoveSubsystem(WorldSubsystem* subsystem);
+    CoroutineScheduler& GetCoroutines() { return *coroutines_; }
+
+    /// Number of components enrolled in a frame list (tests, the developer overlay).
+    size_t GetHookListSize(HookList list) const;
+
+    // --- Used by GameObject and Component --------------------------------------------------------
+    /// Brings a component's enabled state in line with its switch and its object's activation.
+    void RefreshComponent(Component& component);
+    /// Runs the hooks of objects whose activation changed (pre-order list).
+    void OnActivationChanged(const std::vector<GameObject*>& changed, bool active);
+
+private:
+    struct List {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        int iterating = 0;
+    };
+
+    void Enrol(Component& c, HookList list);
+    void Withdraw(Component& c, HookList list);
+    void CompactList(List& list);
+    template <class F> void RunList(HookList list, F&& call);
+    void RunStarts();
+    void StopComponent(Component& c);
+    void DestroyNow(Object* object);
+    void DestroyGameObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+
+    static World* current_;
+    World* previous_ = nullptr;
+
+    List lists_[static_cast<int>(HookList::Count)];
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> dontDestroyScene_;
+    Scene* activeScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::vector<std::function<void()>> sceneOperations_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> flushBatch_;
+    std::vector<WorldSubsystem*> subsystems_;
+    std::unique_ptr<CoroutineScheduler> coroutines_;
+    double fixedAccumulator_ = 0;
+    bool quit_ = false;
+};
+
+/// Queues an object or component for destruction in the current world.
+void Destroy(Object* object);
+
+template <class F>
+void World::ForEachObject(F&& f, bool includeInactive) {
+    auto visit = [&](Scene& scene) {
+        for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->ForEachInHierarchy(f, includeInactive);
+    };
+    for (size_t i = 0; i < scenes_.size(); ++i) visit(*scenes_[i]);
+    visit(*dontDestroyScene_);
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    ForEachObject(
+        [&](GameObject& go) {
+            for (size_t i = 0; i < go.GetComponentCount(); ++i)
+                if (auto* t = dynamic_cast<T*>(go.GetComponentAt(i))) {
+                    if (includeInactive || t->IsActiveAndEnabled()) out.push_back(t);
+                }
+        },
+        includeInactive);
+    return out;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) {
+    T* found = nullptr;
+    ForEachObject(
+        [&](GameObject& go) {
+            for (size_t i = 0; i < go.GetComponentCount() && !found; ++i)
+                if (auto* t = dynamic_cast<T*>(go.GetComponentAt(i))) {
+                    if (includeInactive || t->IsActiveAndEnabled()) found = t;
+                }
+        },
+        includeInactive);
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+#include "engine/prefs/FilePrefsStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+enum class ReadStatus { Missing, Read, Failed };
+
+ReadStatus ReadWholeFile(const fs::path& path, std::string& bytes, std::string& problem) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // ENOTDIR: a part of the folder path is a file, so there is no such file either.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        problem = "could not be opened (" + ErrnoText() + ")";
+        return ReadStatus::Failed;
+    }
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            problem = "could not be read (" + ErrnoText() + ")";
+            ::close(fd);
+            return ReadStatus::Failed;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadStatus::Read;
+}
+
+/// Creates or truncates `path`, writes `bytes` and flushes them to the disk before returning.
+bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "could not create " + Quoted(path) + " (" + ErrnoText() + ")";
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "could not write " + Quoted(path) + " (" + ErrnoText() + ")";
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        error = "could not flush " + Quoted(path) + " to disk (" + ErrnoText() + ")";
+        ::close(fd);
+        return false;
+    }
+    // Some file systems only report a failed write-back at close.
+    if (::close(fd) != 0) {
+        error = "could not close " + Quoted(path) + " (" + ErrnoText() + ")";
+        return false;
+    }
+    return true;
+}
+
+/// A rename is only durable once the folder holding it is flushed too.
+bool SyncFolder(const fs::path& folder, std::string& error) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "could not open the folder " + Quoted(folder) + " to flush it (" + ErrnoText() + ")";
+        return false;
+    }
+    int result = ::fsync(fd);
+    std::string reason = result != 0 ? ErrnoText() : std::string();
+    ::close(fd);
+    if (result != 0) {
+        error = "could not flush the folder " + Quoted(folder) + " to disk (" + reason + ")";
+        return false;
+    }
+    return true;
+}
+
+// JSON has no NaN or infinity, so those are written as strings.
+json EncodeFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    // A float widens to double exactly, and the shortest text for that double reads back to it.
+    return static_cast<double>(value);
+}
+
+json EncodeValue(const PrefsValue& value) {
+    if (const std::string* s = std::get_if<std::string>(&value)) return {{"string", *s}};
+    if (const int32_t* i = std::get_if<int32_t>(&value)) return {{"int", *i}};
+    return {{"float", EncodeFloat(std::get<float>(value))}};
+}
+
+/// The value of one entry, or an empty optional with `problem` set.
+std::optional<PrefsValue> DecodeValue(const json& entry, std::string& problem) {
+    problem = "expected {\"string\": text}, {\"int\": whole number} or {\"float\": number}";
+    if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+    const std::string& type = entry.begin().key();
+    const json& v = entry.begin().value();
+    if (type == "string" && v.is_string()) return PrefsValue(v.get<std::string>());
+    if (type == "int" && v.is_number_integer()) {
+        bool fits = v.is_number_unsigned()
+                        ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                        : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                              v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (!fits) {
+            problem = "int " + v.dump() + " does not fit in 32 bits";
+            return std::nullopt;
+        }
+        return PrefsValue(static_cast<int32_t>(v.get<int64_t>()));
+    }
+    if (type == "float" && v.is_number()) {
+        double d = v.get<double>();
+        if (std::abs(d) > static_cast<double>(FLT_MAX)) {
+            problem = "float " + v.dump() + " is out of the float range";
+            return std::nullopt;
+        }
+        return PrefsValue(static_cast<float>(d));
+    }
+    if (type == "float" && v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s == "NaN") return PrefsValue(std::numeric_limits<float>::quiet_NaN());
+        if (s == "Infinity") return PrefsValue(std::numeric_limits<float>::infinity());
+        if (s == "-Infinity") return PrefsValue(-std::numeric_limits<float>::infinity());
+    }
+    return std::nullopt;
+}
+
+struct LoadResult {
+    ReadStatus status = ReadStatus::Missing;
+    bool good = false;
+    std::string problem;  // what is wrong with the file, as the end of "Preferences file 'x' …"
+    MemoryPrefsStore::ValueMap values;
+};
+
+LoadResult LoadFile(const fs::path& path) {
+    LoadResult result;
+    std::string bytes;
+    result.status = ReadWholeFile(path, bytes, result.problem);
+    if (result.status != ReadStatus::Read) return result;
+    if (bytes.empty()) {
+        result.problem = "is empty";
+        return result;
+    }
+    json root;
+    try {
+        root = json::parse(bytes);
+    } catch (const json::exception& e) {
+        result.problem = std::string("is not valid JSON, probably cut off or damaged (") + e.what() + ")";
+        return result;
+    }
+    auto format = root.is_object() ? root.find("format") : root.end();
+    if (!root.is_object() || format == root.end() || *format != FilePrefsStore::FORMAT_NAME) {
+        result.problem = std::string("is not a preferences file (no \"format\": \"") + FilePrefsStore::FORMAT_NAME + "\")";
+        return result;
+    }
+    auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || *version != FilePrefsStore::FORMAT_VERSION) {
+        result.problem = "has format version " + (version == root.end() ? std::string("(none)") : version->dump()) +
+                         ", but this build reads version " + std::to_string(FilePrefsStore::FORMAT_VERSION);
+        return result;
+    }
+    auto values = root.find("values");
+    if (values == root.end() || !values->is_object()) {
+        result.problem = "has no \"values\" object";
+        return result;
+    }
+    for (const auto& [key, entry] : values->items()) {
+        std::string problem;
+        if (std::optional<PrefsValue> value = DecodeValue(entry, problem))
+            result.values.emplace(key, std::move(*value));
+        else
+            Log::Warning("Preferences file " + Quoted(path) + ": skipped entry '" + key + "': " + problem);
+    }
+    result.good = true;
+    return result;
+}
+
+}  // namespace
+
+FilePrefsStore::FilePrefsStore(fs::path dataFolder) : folder_(std::move(dataFolder)) { Load(); }
+
+void FilePrefsStore::Load() {
+    const fs::path file = FilePath();
+    const fs::path backup = BackupPath();
+    LoadResult current = LoadFile(file);
+    if (current.good) {
+        ReplaceValues(std::move(current.values));
+        currentFileGood_ = true;
+        return;
+    }
+    std::error_code ec;
+    if (current.status == ReadStatus::Missing) {
+        if (!fs::exists(backup, ec)) return;  // the first run: nothing saved yet
+        // Saves never leave the folder without prefs.json, so someone removed it.
+        Log::Warning("Preferences file " + Quoted(file) + " is missing; falling back to the previous copy " +
+                     Quoted(backup));
+    } else {
+        Log::Warning("Preferences file " + Quoted(file) + " " + current.problem + "; falling back to the previous copy " +
+                     Quoted(backup));
+    }
+
+    LoadResult previous = LoadFile(backup);
+    if (previous.good) {
+        ReplaceValues(std::move(previous.values));
+        MarkDirty();  // so the next save replaces the damaged file
+        return;
+    }
+    if (previous.status == ReadStatus::Missing)
+        Log::Warning("Preferences backup " + Quoted(backup) + " does not exist; starting with empty preferences");
+    else
+        Log::Warning("Preferences backup " + Quoted(backup) + " " + previous.problem +
+                     "; starting with empty preferences");
+}
+
+void FilePrefsStore::KeepPreviousCopy() {
+    // Link the current file under a temporary name and rename that over the backup, so that
+    // both prefs.json and a backup exist at every moment.
+    const fs::path file = FilePath();
+    const fs::path staged = folder_ / (std::string(BACKUP_FILE_NAME) + ".tmp");
+    ::unlink(staged.c_str());
+    if (::link(file.c_str(), staged.c_str()) != 0) {
+        if (errno == ENOENT) return;
+        // Not every file system has hard links; a copy keeps the same promise, just slower.
+        std::string bytes, problem, error;
+        if (ReadWholeFile(file, bytes, problem) != ReadStatus::Read || !WriteFileDurably(staged, bytes, error)) {
+            Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" +
+                         (problem.empty() ? error : Quoted(file) + " " + problem) + ")");
+            ::unlink(staged.c_str());
+            return;
+        }
+    }
+    if (::rename(staged.c_str(), BackupPath().c_str()) != 0) {
+        Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" + ErrnoText() + ")");
+        ::unlink(staged.c_str());
+    }
+}
+
+bool FilePrefsStore::Save() {
+    if (!Dirty()) return true;
+
+    json values = json::object();
+    for (const auto& [key, value] : Values()) values[key] = EncodeValue(value);
+    json root = {{"format", FORMAT_NAME}, {"version", FORMAT_VERSION}, {"values", std::move(values)}};
+    const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) {
+        Log::Error("Preferences not saved: could not create the data folder " + Quoted(folder_) + " (" + ec.message() +
+                   ")");
+        return false;
+    }
+    const fs::path temp = folder_ / TEMP_FILE_NAME;
+    std::string error;
+    if (!WriteFileDurably(temp, text, error)) {
+        Log::Error("Preferences not saved: " + error);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // A failed backup is worth a warning, not a lost save: the new file is complete either way.
+    if (currentFileGood_) KeepPreviousCopy();
+    if (::rename(temp.c_str(), FilePath().c_str()) != 0) {
+        Log::Error("Preferences not saved: could not replace " + Quoted(FilePath()) + " (" + ErrnoText() + ")");
+        ::unlink(temp.c_str());
+        return false;
+    }
+    currentFileGood_ = true;
+    if (!SyncFolder(folder_, error)) {
+        // The new file is in place but may not survive a power cut; stay dirty to write it again.
+        Log::Error("Preferences may not be saved durably: " + error);
+        return false;
+    }
+    MarkSaved();
+    return true;
+}
+
+}  // namespace engine

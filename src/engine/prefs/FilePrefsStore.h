@@ -1,0 +1,44 @@
+#pragma once
+// Preferences persisted as `prefs.json` in a data folder, written so that a crash or power cut
+// at any moment leaves either the old or the new file, plus `prefs.json.bak`, the copy before
+// the last save, to fall back on when the current file is damaged anyway.
+
+#include <filesystem>
+
+#include "engine/prefs/MemoryPrefsStore.h"
+
+namespace engine {
+
+class FilePrefsStore final : public MemoryPrefsStore {
+public:
+    static constexpr const char* FILE_NAME = "prefs.json";
+    static constexpr const char* BACKUP_FILE_NAME = "prefs.json.bak";
+    static constexpr const char* TEMP_FILE_NAME = "prefs.json.tmp";
+    static constexpr const char* FORMAT_NAME = "formula-runner-prefs";
+    static constexpr int FORMAT_VERSION = 1;
+
+    /// Loads `dataFolder`/prefs.json; never throws on bad files. A missing file gives an empty
+    /// store silently; a damaged one falls back to the backup, then to an empty store, with a
+    /// warning for each fallback. After a fallback to the backup the store is dirty, so the next
+    /// Save repairs the damaged file. The folder is created by the first Save if missing.
+    explicit FilePrefsStore(std::filesystem::path dataFolder);
+
+    /// Writes the values if anything changed since the last successful Save (text values are
+    /// UTF-8; invalid bytes are written as U+FFFD). On failure logs an error and returns false.
+    bool Save() override;
+
+    const std::filesystem::path& DataFolder() const { return folder_; }
+    std::filesystem::path FilePath() const { return folder_ / FILE_NAME; }
+    std::filesystem::path BackupPath() const { return folder_ / BACKUP_FILE_NAME; }
+
+private:
+    void Load();
+    void KeepPreviousCopy();
+
+    std::filesystem::path folder_;
+    // Whether prefs.json on disk is a good file worth keeping as the backup. A damaged one is
+    // overwritten by the next save instead, so it never pushes a good backup out.
+    bool currentFileGood_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/time/Coroutine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace detail {
+uint64_t CurrentFrame() { return Time::FrameCount(); }
+double CurrentTime() { return Time::GetTime(); }
+double CurrentUnscaledTime() { return Time::UnscaledTime(); }
+}  // namespace detail
+
+void Coroutine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("timed sequence stopped by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("timed sequence stopped by an unknown exception");
+    }
+}
+
+Coroutine& Coroutine::operator=(Coroutine&& other) noexcept {
+    if (this != &other) {
+        if (frame_) frame_.destroy();
+        frame_ = other.frame_;
+        other.frame_ = {};
+    }
+    return *this;
+}
+
+Coroutine::~Coroutine() {
+    // A sequence that was never started is simply dropped.
+    if (frame_) frame_.destroy();
+}
+
+CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
+
+CoroutineHandle CoroutineScheduler::Start(Component* owner, Coroutine sequence) {
+    Coroutine::Frame frame = sequence.Release();
+    if (!frame) return {};
+    if (!owner) {
+        Log::Error("StartCoroutine: no component to run the sequence on; it was not started");
+        frame.destroy();
+        return {};
+    }
+    if (!owner->GetGameObject()->IsActiveInHierarchy()) {
+        Log::Error("StartCoroutine: object '" + owner->GetName() +
+                   "' is inactive, so the sequence was not started; activate it first");
+        frame.destroy();
+        return {};
+    }
+    return {StartInternal(owner, frame)};
+}
+
+uint64_t CoroutineScheduler::StartInternal(Component* owner, Coroutine::Frame frame) {
+    uint64_t id = nextId_++;
+    frame.promise().scheduler = this;
+    frame.promise().id = id;
+    frame.promise().owner = owner;
+    entries_.push_back(Entry{id, frame, Handle<Component>(owner), owner});
+    Resume(entries_.size() - 1);
+    return id;
+}
+
+void CoroutineScheduler::Resume(size_t index) {
+    // entries_ may grow while the sequence runs (it can start others), so only the id is kept across it.
+    uint64_t id = entries_[index].id;
+    Coroutine::Frame frame = entries_[index].frame;
+    uint64_t outer = running_;
+    running_ = id;
+    ++depth_;
+    frame.resume();
+    --depth_;
+    running_ = outer;
+    auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    if (it != entries_.end() && it->frame && (it->frame.done() || it->stopRequested)) Finish(*it);
+}
+
+void CoroutineScheduler::Finish(Entry& entry) {
+    if (!entry.frame) return;
+    Coroutine::Frame frame = entry.frame;
+    entry.frame = {};
+    frame.destroy();
+}
+
+bool CoroutineScheduler::IsDue(const detail::Wait& wait) const {
+    using Kind = detail::Wait::Kind;
+    uint64_t frame = Time::FrameCount();
+    switch (wait.kind) {
+        case Kind::None: return wait.frame < frame;
+        case Kind::NextFrame: return wait.frame < frame;
+        case Kind::Seconds: return wait.frame < frame && Time::GetTime() >= wait.until;
+        case Kind::SecondsRealtime: return wait.frame < frame && Time::UnscaledTime() >= wait.until;
+        case Kind::Until: return wait.frame < frame && wait.condition && wait.condition();
+        case Kind::Child: return !IsRunning({wait.child});
+        case Kind::EndOfFrame: return false;
+    }
+    return false;
+}
+
+void CoroutineScheduler::ResumeFrameWaits() {
+    size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries_[i];
+        if (!e.frame || e.stopRequested) continue;
+        if (!e.owner) {
+            // The component is gone: drop the frame without resuming into it.
+            Finish(e);
+            continue;
+        }
+        if (e.frame.promise().wait.kind == detail::Wait::Kind::EndOfFrame) continue;
+        if (IsDue(e.frame.promise().wait)) Resume(i);
+    }
+    Compact();
+}
+
+void CoroutineScheduler::ResumeEndOfFrameWaits() {
+    uint64_t frame = Time::FrameCount();
+    size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries_[i];
+        if (!e.frame || e.stopRequested) continue;
+        if (!e.owner) {
+            Finish(e);
+            continue;
+        }
+        const detail::Wait& w = e.frame.promise().wait;
+        if (w.kind == detail::Wait::Kind::EndOfFrame && w.frame <= frame) Resume(i);
+    }
+    Compact();
+}
+
+void CoroutineScheduler::Stop(CoroutineHandle handle) {
+    for (Entry& e : entries_) {
+        if (e.id != handle.id || !e.frame) continue;
+        // A sequence on the call stack (it stopped itself, or a child it awaits did) is ended
+        // when control comes back to the scheduler, never while its frame is executing.
+        if (depth_ > 0) {
+            e.stopRequested = true;
+        } else {
+            Finish(e);
+        }
+        return;
+    }
+}
+
+void CoroutineScheduler::StopAllOwnedBy(const Component* owner) {
+    for (Entry& e : entries_) {
+        if (e.ownerKey != owner || !e.frame) continue;
+        if (depth_ > 0)
+            e.stopRequested = true;
+        else
+            Finish(e);
+    }
+}
+
+bool CoroutineScheduler::IsRunning(CoroutineHandle handle) const {
+    for (const Entry& e : entries_)
+        if (e.id == handle.id) return e.frame && !e.stopRequested;
+    return false;
+}
+
+size_t CoroutineScheduler::RunningCount() const {
+    size_t n = 0;
+    for (const Entry& e : entries_)
+        if (e.frame && !e.stopRequested) ++n;
+    return n;
+}
+
+void CoroutineScheduler::StopAll() {
+    for (Entry& e : entries_) {
+        if (depth_ > 0)
+            e.stopRequested = true;
+        else
+            Finish(e);
+    }
+    Compact();
+}
+
+void CoroutineScheduler::Compact() {
+    if (depth_ > 0) return;
+    // Requested stops that could not be honoured mid-resume are honoured here.
+    for (Entry& e : entries_)
+        if (e.stopRequested) Finish(e);
+    std::erase_if(entries_, [](const Entry& e) { return !e.frame; });
+}
+
+bool ChildAwaiter::await_suspend(Coroutine::Frame parent) {
+    Coroutine::promise_type& p = parent.promise();
+    if (!p.scheduler || !child) return false;
+    Component* owner = p.owner.Get();
+    if (!owner) {
+        child.destroy();
+        return false;
+    }
+    uint64_t childId = p.scheduler->StartInternal(owner, child);
+    child = {};
+    if (!p.scheduler->IsRunning({childId})) return false;  // ended at once: carry on without a frame's delay
+    detail::Begin(p.wait, detail::Wait::Kind::Child);
+    p.wait.child = childId;
+    return true;
+}
+
+}  // namespace engine

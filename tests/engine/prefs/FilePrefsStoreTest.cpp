@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/prefs/FilePrefsStore.h"
+
+namespace fs = std::filesystem;
+using engine::FilePrefsStore;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+class FilePrefsStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("formula-runner-prefs-" + std::to_string(::getpid()) + "-" + info->name()) / "data";
+        fs::remove_all(folder.parent_path());
+    }
+    void TearDown() override { fs::remove_all(folder.parent_path()); }
+
+    fs::path File() const { return folder / "prefs.json"; }
+    fs::path Backup() const { return folder / "prefs.json.bak"; }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Write(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    // Saves {"coins": 1} and then {"coins": 2}, so prefs.json holds 2 and the backup holds 1.
+    void SaveTwoGenerations() {
+        FilePrefsStore store(folder);
+        store.SetInt("coins", 1);
+        store.SetString("user.dat", R"({"Coins":1})");
+        ASSERT_TRUE(store.Save());
+        store.SetInt("coins", 2);
+        store.SetString("user.dat", R"({"Coins":2,"Skins":["red","blue"]})");
+        ASSERT_TRUE(store.Save());
+    }
+
+    fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(FilePrefsStoreTest, AllThreeTypesRoundTripExactlyThroughTheFile) {
+    const float floats[] = {0.5f,
+                            0.1f,
+                            1.0f / 3.0f,
+                            -0.0f,
+                            16777217.0f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::lowest(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    const int32_t ints[] = {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    const std::string text = "{\"Coins\": 12, \"Name\": \"Ren\\u00e9e\"}\n\ttab \"quotes\" \\ caf\xc3\xa9 \xe2\x9c\x93";
+
+    LogCapture log;
+    {
+        FilePrefsStore store(folder);  // the folder does not exist yet: Save creates it
+        for (size_t i = 0; i < std::size(floats); ++i) store.SetFloat("f" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < std::size(ints); ++i) store.SetInt("i" + std::to_string(i), ints[i]);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("user.dat", text);
+        store.SetString("empty", "");
+        store.SetString("", "empty key");
+        ASSERT_TRUE(store.Save());
+        EXPECT_FALSE(store.Dirty());
+    }
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+
+    FilePrefsStore loaded(folder);
+    EXPECT_FALSE(loaded.Dirty());
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        SCOPED_TRACE(floats[i]);
+        float value = loaded.GetFloat("f" + std::to_string(i), 123.0f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(floats[i]));
+    }
+    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(loaded.GetInt("i" + std::to_string(i), 123), ints[i]);
+    EXPECT_TRUE(std::isnan(loaded.GetFloat("nan")));
+    EXPECT_EQ(loaded.GetString("user.dat"), text);
+    EXPECT_EQ(loaded.GetString("empty", "x"), "");
+    EXPECT_EQ(loaded.GetString(""), "empty key");
+    EXPECT_EQ(loaded.Values().size(), std::size(floats) + std::size(ints) + 4);
+    EXPECT_EQ(log.Entries().size(), 0u);
+
+    // The file is typed JSON that tools and people can read.
+    nlohmann::json root = nlohmann::json::parse(Read(File()));
+    EXPECT_EQ(root["format"], "formula-runner-prefs");
+    EXPECT_EQ(root["version"], 1);
+    EXPECT_EQ(root["values"]["i1"], nlohmann::json({{"int", 1}}));
+    EXPECT_EQ(root["values"]["f0"], nlohmann::json({{"float", 0.5}}));
+    EXPECT_EQ(root["values"]["user.dat"], nlohmann::json({{"string", text}}));
+}
+
+TEST_F(FilePrefsStoreTest, ATypeReplacedBeforeSavingReloadsAsTheNewType) {
+    {
+        FilePrefsStore store(folder);
+        store.SetInt("MusicOn", 1);
+        ASSERT_TRUE(store.Save());
+        store.SetString("MusicOn", "yes");
+        ASSERT_TRUE(store.Save());
+    }
+    FilePrefsStore loaded(folder);
+    EXPECT_EQ(loaded.GetInt("MusicOn", -1), -1);
+    EXPECT_EQ(loaded.GetString("MusicOn"), "yes");
+}
+
+TEST_F(FilePrefsStoreTest, DeleteAllThenSaveLeavesAnEmptyFileThatReloadsEmpty) {
+    SaveTwoGenerations();
+    {
+        FilePrefsStore store(folder);
+        store.DeleteAll();
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(nlohmann::json::parse(Read(File()))["values"], nlohmann::json::object());
+    LogCapture log;
+    FilePrefsStore loaded(folder);
+    EXPECT_TRUE(loaded.Values().empty());
+    EXPECT_FALSE(loaded.Dirty());
+    EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+TEST_F(FilePrefsStoreTest, AMissingFileIsAnEmptyStoreWithoutAWarning) {
+    LogCapture log;
+    FilePrefsStore store(folder);
+    EXPECT_TRUE(store.Values().empty());
+    EXPECT_FALSE(store.Dirty());
+    EXPECT_TRUE(store.Save()) << "nothing to write";
+    EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+TEST_F(FilePrefsStoreTest, AFileCutOffMidWriteFallsBackToThePreviousCopy) {
+    SaveTwoGenerations();
+    const std::string full = Read(File());
+    Write(File(), full.substr(0, full.size() / 2));
+    const std::string backupBefore = Read(Backup());
+
+    LogCapture log;
+    FilePrefsStore store(folder);
+    EXPECT_EQ(store.GetInt("coins"), 1);
+    EXPECT_EQ(store.GetString("user.dat"), R"({"Coins":1})");
+    ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not valid JSON"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, Backup().string()));
+
+    // The next save repairs prefs.json and must not push the good backup out with the damaged file.
+    EXPECT_TRUE(store.Dirty());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Read(Backup()), backupBefore);
+    FilePrefsStore repaired(folder);
+    EXPECT_EQ(repaired.GetInt("coins"), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+}
+
+TEST_F(FilePrefsStoreTest, ADamagedOrMissingFileFallsBackToThePreviousCopy) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // nullopt: prefs.json removed
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"empty", "", "is empty"},
+        {"garbage", std::string("\x00\xff\x13 PK garbage", 14), "not valid JSON"},
+        {"whitespace", "  \n", "not valid JSON"},
+        {"an array", "[1, 2, 3]", "not a preferences file"},
+        {"another format", R"({"format":"other","version":1,"values":{}})", "not a preferences file"},
+        {"a newer version", R"({"format":"formula-runner-prefs","version":2,"values":{}})", "version 2"},
+        {"no values", R"({"format":"formula-runner-prefs","version":1})", "no \"values\" object"},
+        {"values not an object", R"({"format":"formula-runner-prefs","version":1,"values":[]})", "no \"values\" object"},
+        {"a folder", std::nullopt, "could not be read"},
+        {"missing", std::nullopt, "is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        SaveTwoGenerations();
+        if (c.content) {
+            Write(File(), *c.content);
+        } else {
+            fs::remove(File());
+            if (std::string(c.name) == "a folder") fs::create_directory(File());
+        }
+
+        LogCapture log;
+        FilePrefsStore store(folder);
+        EXPECT_EQ(store.GetInt("coins"), 1);
+        ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.problem)) << log.Entries()[0].message;
+    }
+}
+
+TEST_F(FilePrefsStoreTest, BothFilesBadGiveAnEmptyStoreWithAWarningForEachFallback) {
+    struct Case {
+        const char* name;
+        std::string current;
+        std::optional<std::string> backup;  // nullopt: no backup
+        const char* backupProblem;
+    };
+    const Case cases[] = {
+        {"both garbage", "garbage", "more garbage", "not valid JSON"},
+        {"cut off, backup empty", R"({"format":"formula-runner-prefs","ver)", "", "is empty"},
+        {"empty, backup wrong shape", "", "[]", "not a preferences file"},
+        {"garbage, no backup", "}{", std::nullopt, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Write(File(), c.current);
+        if (c.backup) Write(Backup(), *c.backup);
+
+        LogCapture log;
+        FilePrefsStore store(folder);
+        EXPECT_TRUE(store.Values().empty());
+        EXPECT_FALSE(store.Dirty());
+        ASSERT_EQ(log.CountLevel(LogLevel::Warning), 2u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, Backup().string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.backupProblem));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "starting with empty preferences"));
+
+        // The store still works and replaces the damaged file.
+        store.SetInt("coins", 5);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 5);
+    }
+}
+
+TEST_F(FilePrefsStoreTest, EntriesOfTheWrongShapeAreSkippedOneWarningEach) {
+    fs::create_directories(folder);
+    Write(File(), R"({"format":"formula-runner-prefs","version":1,"values":{
+        "good": {"int": 3},
+        "wholeFloat": {"float": 2},
+        "bare": 5,
+        "textInt": {"int": "x"},
+        "twoTypes": {"int": 1, "float": 2.0},
+        "tooBig": {"int": 3000000000},
+        "fraction": {"int": 1.5},
+        "hugeFloat": {"float": 1e300},
+        "badFloatWord": {"float": "lots"},
+        "unknownType": {"bool": true},
+        "nullString": {"string": null}
+    }})");
+    LogCapture log;
+    FilePrefsStore store(folder);
+    EXPECT_EQ(store.GetInt("good"), 3);
+    EXPECT_EQ(store.GetFloat("wholeFloat"), 2.0f);
+    EXPECT_EQ(store.Values().size(), 2u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 9u);
+    for (const char* key : {"bare", "textInt", "twoTypes", "tooBig", "fraction", "hugeFloat", "badFloatWord",
+                            "unknownType", "nullString"})
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("skipped entry '") + key + "'")) << key;
+}
+
+TEST_F(FilePrefsStoreTest, ALeftoverTempFileFromACrashIsIgnored) {
+    SaveTwoGenerations();
+    Write(folder / "prefs.json.tmp", R"({"format":"formula-runner-prefs","version":1,"values":{"coins":{"int":9}}})");
+    Write(folder / "prefs.json.bak.tmp", "half a back");
+
+    LogCapture log;
+    FilePrefsStore store(folder);
+    EXPECT_EQ(store.GetInt("coins"), 2);
+    EXPECT_EQ(log.Entries().size(), 0u);
+
+    store.SetInt("coins", 3);
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.bak.tmp"));
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 3);
+    Write(File(), "");
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 2) << "the backup is the save before";
+}
+
+TEST_F(FilePrefsStoreTest, AFailedSaveLogsAnErrorAndKeepsTheValues) {
+    fs::create_directories(folder);
+    Write(folder / "not-a-folder", "x");
+    LogCapture log;
+    FilePrefsStore store(folder / "not-a-folder" / "data");
+    EXPECT_EQ(log.Entries().size(), 0u) << "an unreachable folder holds no file: nothing to warn about";
+
+    store.SetString("user.dat", "progress");
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not-a-folder"));
+    EXPECT_EQ(store.GetString("user.dat"), "progress");
+    EXPECT_TRUE(store.Dirty()) << "a later save must try again";
+}
