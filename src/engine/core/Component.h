@@ -79,6 +79,8 @@ public:
 
     /// Bit mask of HookList values whose hooks T overrides.
     template <class T> static constexpr uint32_t HookMaskOf();
+    /// Stamps T's hook mask on a T made outside AddComponent<T> (the type registry's factories).
+    template <class T> static void SetHookMask(T& c) { static_cast<Component&>(c).hookMask_ = HookMaskOf<T>(); }
 
 protected:
     Component() = default;

@@ -32,6 +32,9 @@ World::~World() {
     }
     FlushDestroyed();
     coroutines_->StopAll();
+    // Modules go last: the hooks above may still have used them.
+    subsystems_.clear();
+    ownedSubsystems_.clear();
     if (current_ == this) current_ = previous_;
 }
 

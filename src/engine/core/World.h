@@ -82,6 +82,11 @@ public:
     /// Adds a module to the frame; modules run in the order they were added. Not owned.
     void AddSubsystem(WorldSubsystem* subsystem);
     void RemoveSubsystem(WorldSubsystem* subsystem);
+    /// The world's own instance of module T, made (and added to the frame) on first use and destroyed
+    /// with the world. Engine modules reach their per-world state this way (tweens, physics, input).
+    template <class T> T& GetOrAddSubsystem();
+    /// The world's instance of T if it was made, else nullptr.
+    template <class T> T* FindSubsystem() const;
     CoroutineScheduler& GetCoroutines() { return *coroutines_; }
 
     /// Number of components enrolled in a frame list (tests, the developer overlay).
@@ -122,10 +127,28 @@ private:
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> flushBatch_;
     std::vector<WorldSubsystem*> subsystems_;
+    std::vector<std::unique_ptr<WorldSubsystem>> ownedSubsystems_;
     std::unique_ptr<CoroutineScheduler> coroutines_;
     double fixedAccumulator_ = 0;
     bool quit_ = false;
 };
+
+template <class T>
+T& World::GetOrAddSubsystem() {
+    if (T* found = FindSubsystem<T>()) return *found;
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    ownedSubsystems_.push_back(std::move(owned));
+    AddSubsystem(raw);
+    return *raw;
+}
+
+template <class T>
+T* World::FindSubsystem() const {
+    for (const auto& s : ownedSubsystems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+}
 
 /// Queues an object or component for destruction in the current world.
 void Destroy(Object* object);

@@ -11,7 +11,10 @@
 namespace engine {
 
 namespace detail {
-uint64_t CurrentFrame() { return Time::FrameCount(); }
+// A wait begun inside frame k may resume from frame k + 1 on; one begun between frames (start-up,
+// tests) from the next frame on. Stamping with the first frame allowed to resume keeps both cases
+// one comparison.
+uint64_t CurrentFrame() { return Time::FrameCount() + (Time::InFrame() ? 1 : 0); }
 double CurrentTime() { return Time::GetTime(); }
 double CurrentUnscaledTime() { return Time::UnscaledTime(); }
 }  // namespace detail
@@ -92,13 +95,13 @@ void CoroutineScheduler::Finish(Entry& entry) {
 
 bool CoroutineScheduler::IsDue(const detail::Wait& wait) const {
     using Kind = detail::Wait::Kind;
-    uint64_t frame = Time::FrameCount();
+    const bool laterFrame = wait.frame <= Time::FrameCount();
     switch (wait.kind) {
-        case Kind::None: return wait.frame < frame;
-        case Kind::NextFrame: return wait.frame < frame;
-        case Kind::Seconds: return wait.frame < frame && Time::GetTime() >= wait.until;
-        case Kind::SecondsRealtime: return wait.frame < frame && Time::UnscaledTime() >= wait.until;
-        case Kind::Until: return wait.frame < frame && wait.condition && wait.condition();
+        case Kind::None: return laterFrame;
+        case Kind::NextFrame: return laterFrame;
+        case Kind::Seconds: return laterFrame && Time::GetTime() >= wait.until;
+        case Kind::SecondsRealtime: return laterFrame && Time::UnscaledTime() >= wait.until;
+        case Kind::Until: return laterFrame && wait.condition && wait.condition();
         case Kind::Child: return !IsRunning({wait.child});
         case Kind::EndOfFrame: return false;
     }
@@ -122,7 +125,8 @@ void CoroutineScheduler::ResumeFrameWaits() {
 }
 
 void CoroutineScheduler::ResumeEndOfFrameWaits() {
-    uint64_t frame = Time::FrameCount();
+    // Every end-of-frame wait present now is due: those begun during this phase are new entries
+    // past `count`, or entries already visited, so none resumes twice in one frame.
     size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
@@ -132,7 +136,7 @@ void CoroutineScheduler::ResumeEndOfFrameWaits() {
             continue;
         }
         const detail::Wait& w = e.frame.promise().wait;
-        if (w.kind == detail::Wait::Kind::EndOfFrame && w.frame <= frame) Resume(i);
+        if (w.kind == detail::Wait::Kind::EndOfFrame) Resume(i);
     }
     Compact();
 }

@@ -28,7 +28,7 @@ namespace detail {
 struct Wait {
     enum class Kind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until, Child };
     Kind kind = Kind::None;
-    uint64_t frame = 0;   // frame in which the wait began: frame-phase waits resume in a later frame
+    uint64_t frame = 0;   // first frame in which it may resume (always a later frame than the one it began in)
     double until = 0;     // Seconds / SecondsRealtime
     std::function<bool()> condition;  // Until: resume once true
     uint64_t child = 0;   // Child: resume once this sequence has ended

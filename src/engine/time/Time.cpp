@@ -13,9 +13,11 @@ void Time::Reset() {
     time_ = unscaledTime_ = fixedTime_ = 0;
     frameCount_ = 0;
     inFixedStep_ = false;
+    inFrame_ = false;
 }
 
 void Time::BeginFrame(double unscaledDelta) {
+    inFrame_ = true;
     unscaledDelta = std::max(unscaledDelta, 0.0);
     unscaledDeltaTime_ = static_cast<float>(unscaledDelta);
     unscaledTime_ += unscaledDelta;

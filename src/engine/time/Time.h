@@ -29,6 +29,8 @@ public:
     /// Frames completed before this one (0 during the first frame).
     static uint64_t FrameCount() { return frameCount_; }
     static bool InFixedStep() { return inFixedStep_; }
+    /// True between the start and the end of World::Frame.
+    static bool InFrame() { return inFrame_; }
 
     /// Back to the start-of-process values (tests, a new world).
     static void Reset();
@@ -38,7 +40,10 @@ private:
     static void BeginFrame(double unscaledDelta);
     static void BeginFixedStep();
     static void EndFixedStep() { inFixedStep_ = false; }
-    static void EndFrame() { ++frameCount_; }
+    static void EndFrame() {
+        ++frameCount_;
+        inFrame_ = false;
+    }
 
     static inline float deltaTime_ = 0;
     static inline float unscaledDeltaTime_ = 0;
@@ -50,6 +55,7 @@ private:
     static inline double fixedTime_ = 0;
     static inline uint64_t frameCount_ = 0;
     static inline bool inFixedStep_ = false;
+    static inline bool inFrame_ = false;
 };
 
 }  // namespace engine
