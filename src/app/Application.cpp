@@ -1,11 +1,206 @@
 #include "app/Application.h"
 
+#include <unistd.h>  // access
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "app/CommandLine.h"
+#include "engine/content/Resources.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/FilePrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/time/Random.h"
+#include "engine/time/Time.h"
 
 namespace app {
-int RunApplication(int, char**) {
-    engine::World world;
-    for (int i = 0; i < 10; ++i) world.Frame(1.0 / 60.0);
-    return 0;
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace {
+
+constexpr const char* PROGRAM_NAME = "formula-runner";
+constexpr const char* LOG_FILE_NAME = "formula-runner.log";
+/// The previous run's log, kept so a crash report can still be read after restarting.
+constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
+/// Headless frames are always exactly this long, so a run is the same on every machine.
+constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
+
+/// The one line a user sees when a run cannot start.
+void PrintError(std::string_view line) {
+    std::fprintf(stderr, "%s: %.*s\n", PROGRAM_NAME, static_cast<int>(line.size()), line.data());
 }
+
+// Appended piecewise: GCC 12 gives a false -Wrestrict warning on "'" + path.string() + "'" at -O2.
+std::string Quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted += path.native();
+    quoted += '\'';
+    return quoted;
+}
+
+/// The folder a flag names, made absolute so log lines and later working-folder changes do not depend
+/// on where the run started; as given if the working folder cannot be read.
+fs::path Absolute(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+/// $XDG_DATA_HOME/formula-runner, else ~/.local/share/formula-runner; empty when neither is known.
+fs::path DefaultDataFolder() {
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return fs::path(xdg) / PROGRAM_NAME;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / PROGRAM_NAME;
+    return {};
+}
+
+/// Creates the data folder if missing and checks that it can be written; an error line, or empty.
+std::string PrepareDataFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create the data folder " + Quoted(folder) + ": " + ec.message() + " (use --data-dir DIR)";
+    if (!fs::is_directory(folder, ec))
+        return "the data folder " + Quoted(folder) + " is not a folder (use --data-dir DIR)";
+    // Without this, a read-only folder would only show up as failed saves, after the player's progress is lost.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write to the data folder " + Quoted(folder) + ": " +
+               std::error_code(errno, std::generic_category()).message() + " (use --data-dir DIR)";
+    return {};
+}
+
+/// Starts this run's log file in the state folder, keeping the previous run's beside it. A log file
+/// that cannot be opened is not fatal: the lines still go to stderr.
+void OpenLogFile(const fs::path& stateFolder) {
+    fs::path current = stateFolder / LOG_FILE_NAME;
+    std::error_code ec;
+    fs::create_directories(stateFolder, ec);
+    if (fs::exists(current, ec)) fs::rename(current, stateFolder / PREVIOUS_LOG_FILE_NAME, ec);
+    if (!Log::OpenFile(current)) Log::Warning("could not open the log file " + Quoted(current) + "; logging to stderr only");
+}
+
+/// Turns SIGINT and SIGTERM into a quit request for as long as it lives, so an interrupted run still
+/// runs its quit hooks and saves. Repeated signals only repeat the request: wrappers such as timeout(1)
+/// send one to the process and one to its group, and the first must not be undone by the second.
+/// SIGQUIT and SIGKILL still stop a run that hangs on the way out.
+class QuitOnSignals {
+public:
+    QuitOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = &OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, &previousInterrupt_);
+        sigaction(SIGTERM, &action, &previousTerminate_);
+    }
+    ~QuitOnSignals() {
+        sigaction(SIGINT, &previousInterrupt_, nullptr);
+        sigaction(SIGTERM, &previousTerminate_, nullptr);
+    }
+    QuitOnSignals(const QuitOnSignals&) = delete;
+    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+private:
+    static void OnSignal(int) { engine::Application::Quit(); }
+
+    struct sigaction previousInterrupt_ {};
+    struct sigaction previousTerminate_ {};
+};
+
+/// Fixed-length frames as fast as the CPU allows, until `frames` ran or a quit was requested.
+void RunHeadlessLoop(engine::World& world, std::optional<uint64_t> frames) {
+    for (uint64_t frame = 0; !frames || frame < *frames; ++frame) {
+        if (engine::Application::IsQuitRequested()) break;
+        world.Frame(HEADLESS_FRAME_SECONDS);
+        engine::Prefs::Tick(engine::Time::UnscaledTime());
+    }
+}
+
+}  // namespace
+
+int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
+    // --- Command line ----------------------------------------------------------------------------
+    CommandLine::Result parsed = CommandLine::Parse(argc, argv);
+    if (!parsed.Ok()) {
+        PrintError(parsed.error);
+        return EXIT_CODE_USAGE;
+    }
+    const LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(CommandLine::Usage().c_str(), stdout);
+        return EXIT_CODE_OK;
+    }
+    if (!options.headless) {
+        // Until the window lands, every run is headless; say how to get one rather than fail obscurely.
+        PrintError("this build has no window yet; run with --headless (see --help)");
+        return EXIT_CODE_USAGE;
+    }
+
+    // --- Folders (checked before anything is created) ---------------------------------------------
+    fs::path contentFolder = options.contentDir.empty() ? fs::path(FR_DEFAULT_CONTENT_DIR)
+                                                        : Absolute(options.contentDir);
+    if (!options.contentDir.empty() && !fs::is_directory(contentFolder)) {
+        PrintError("--content needs an existing folder, got " + Quoted(options.contentDir));
+        return EXIT_CODE_USAGE;
+    }
+    fs::path dataFolder = options.dataDir.empty() ? DefaultDataFolder() : Absolute(options.dataDir);
+    if (dataFolder.empty()) {
+        PrintError("cannot find a data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir DIR)");
+        return EXIT_CODE_FAILED;
+    }
+    if (std::string error = PrepareDataFolder(dataFolder); !error.empty()) {
+        PrintError(error);
+        return EXIT_CODE_FAILED;
+    }
+
+    // --- Engine services, all before the world exists --------------------------------------------
+    engine::Application::Reset();
+    engine::Application::SetHeadless(true);
+    engine::Application::SetPersistentDataPath(dataFolder);
+    engine::Application::SetStatePath(dataFolder / "state");
+    OpenLogFile(engine::Application::StatePath());
+    // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
+    const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
+    Log::Info(std::string(PROGRAM_NAME) + ": headless, " +
+              (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
+              ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
+              Quoted(contentFolder));
+    engine::Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(dataFolder));
+    engine::Resources::SetRoot(contentFolder);
+    engine::Random::InitState(seed);
+
+    // --- The run ---------------------------------------------------------------------------------
+    bool saved = false;
+    {
+        QuitOnSignals quitOnSignals;
+        engine::World world;
+        if (setup) setup(world);
+        RunHeadlessLoop(world, options.frames);
+        Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
+                  " frames");
+        world.Quit();
+        saved = engine::Prefs::Save();
+    }  // the world is destroyed here: OnDisable and OnDestroy of everything left
+
+    // Hand back the process-wide services as a later run (or test) expects to find them. What
+    // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
+    // OnApplicationQuit.
+    engine::Prefs::SetStore(nullptr);
+    engine::Resources::ClearCache();
+    Log::OpenFile({});
+    return saved ? EXIT_CODE_OK : EXIT_CODE_FAILED;
+}
+
 }  // namespace app

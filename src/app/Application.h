@@ -1,6 +1,31 @@
 #pragma once
+// The program around the engine: command line, data folder, log file, preferences, the world and
+// its main loop.
+
+#include <functional>
+
+namespace engine {
+class World;
+}
 
 namespace app {
-/// Parses the command line, runs the game loop and returns the process exit code.
-int RunApplication(int argc, char** argv);
-}
+
+/// Exit codes of formula-runner.
+constexpr int EXIT_CODE_OK = 0;
+/// The run could not start or finish properly (data folder unusable, final save failed).
+constexpr int EXIT_CODE_FAILED = 1;
+/// The command line was not understood, or asked for something this build cannot do.
+constexpr int EXIT_CODE_USAGE = 2;
+
+/// Called once the world exists and before its first frame: where the game puts its first scene.
+using WorldSetup = std::function<void(engine::World& world)>;
+
+/// Parses the command line, prepares the data folder, log, preferences, content and random seed,
+/// runs the main loop and returns the process exit code. Problems with the command line or the data
+/// folder are reported as one line on stderr. On the way out: quit hooks, then the preferences are
+/// saved, then the world is destroyed. Afterwards the log file is closed, the signal handlers are
+/// restored, the preferences store is an in-memory one and the content cache is empty, so tests can
+/// run it more than once in one process.
+int RunApplication(int argc, const char* const* argv, const WorldSetup& setup = {});
+
+}  // namespace app

@@ -1,0 +1,152 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+/// Parses a plain decimal number: digits only, so "-1", "+1", " 1" and "1e3" are refused rather
+/// than read as something the user did not mean.
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;  // out of range
+    return value;
+}
+
+struct Flag {
+    std::string_view name;
+    /// Placeholder shown in the usage; empty for a flag that takes no value.
+    std::string_view valueName;
+    /// What the value must be, for error lines ("--frames needs <this>, got 'x'").
+    std::string_view expects;
+    std::string_view help;
+    /// Stores the value (empty for a flag without one); false when the value is not acceptable.
+    bool (*apply)(LaunchOptions& options, std::string_view value);
+};
+
+// Every flag there is; the parser and the usage text both read this table, so they cannot disagree.
+constexpr Flag FLAGS[] = {
+    {"--headless", "", "", "run without a window or sound: fixed 1/60 s frames, as fast as the CPU allows",
+     [](LaunchOptions& o, std::string_view) {
+         o.headless = true;
+         return true;
+     }},
+    {"--frames", "N", "a whole number of frames \u2265 1",
+     "quit after N frames; without it a run goes on until it is closed or interrupted",
+     [](LaunchOptions& o, std::string_view v) {
+         auto n = ParseWhole<uint64_t>(v);
+         if (!n || *n == 0) return false;
+         o.frames = *n;
+         return true;
+     }},
+    {"--seed", "S", "a whole number from 0 to 4294967295",
+     "seed the random generator with S (0 to 4294967295), so runs repeat exactly",
+     [](LaunchOptions& o, std::string_view v) {
+         auto s = ParseWhole<uint32_t>(v);
+         if (!s) return false;
+         o.seed = *s;
+         return true;
+     }},
+    {"--data-dir", "DIR", "a folder",
+     "keep saved data and the log in DIR (default: $XDG_DATA_HOME/formula-runner, else "
+     "~/.local/share/formula-runner); created if missing",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.dataDir = std::filesystem::path(v);
+         return true;
+     }},
+    {"--content", "DIR", "a folder", "load scenes, templates, pictures and sounds from DIR instead of the built-in folder",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.contentDir = std::filesystem::path(v);
+         return true;
+     }},
+    {"--help", "", "", "print this help and exit",
+     [](LaunchOptions& o, std::string_view) {
+         o.help = true;
+         return true;
+     }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+    for (const Flag& flag : FLAGS)
+        if (flag.name == name) return &flag;
+    return nullptr;
+}
+
+// Appended piecewise: GCC 12 gives a false -Wrestrict warning on "'" + std::string(text) + "'" at -O2.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
+}  // namespace
+
+CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args) {
+    Result result;
+    auto fail = [&](std::string error) {
+        result.error = std::move(error);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (!arg.starts_with("--")) {
+            if (arg.starts_with("-")) return fail("unknown flag " + Quoted(arg) + " (see --help)");
+            return fail("unexpected argument " + Quoted(arg) + "; every option is a --flag (see --help)");
+        }
+        size_t equals = arg.find('=');
+        std::string_view name = arg.substr(0, equals);
+        const Flag* flag = FindFlag(name);
+        if (!flag) return fail("unknown flag " + Quoted(name) + " (see --help)");
+
+        std::string_view value;
+        if (flag->valueName.empty()) {
+            if (equals != std::string_view::npos)
+                return fail(std::string(name) + " takes no value, got " + Quoted(arg));
+        } else if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+            // A following "--flag" is the next flag, not this one's value: "--frames --headless" is a
+            // forgotten number. A value that really starts with "--" can still be given with "=".
+            value = args[++i];
+        } else {
+            return fail(std::string(name) + " needs a value: " + std::string(flag->expects));
+        }
+        if (!flag->apply(result.options, value))
+            return fail(std::string(name) + " needs " + std::string(flag->expects) + ", got " + Quoted(value));
+    }
+    return result;
+}
+
+CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args);
+}
+
+std::string CommandLine::Usage() {
+    std::string text = "Usage: formula-runner [flags]\n\nFlags (a value goes after a space or an '='):\n";
+    size_t width = 0;
+    for (const Flag& flag : FLAGS) width = std::max(width, flag.name.size() + 1 + flag.valueName.size());
+    for (const Flag& flag : FLAGS) {
+        std::string left = std::string(flag.name);
+        if (!flag.valueName.empty()) {
+            left += ' ';
+            left += flag.valueName;
+        }
+        text += "  " + left + std::string(width + 2 - left.size(), ' ') + std::string(flag.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace app

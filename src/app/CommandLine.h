@@ -1,0 +1,51 @@
+#pragma once
+// The command line of formula-runner, the same for players, designers and tests. Parsing only:
+// what the options mean is up to RunApplication.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+/// What one run was asked to do; every field keeps its default unless its flag was given.
+struct LaunchOptions {
+    /// No window and no GL; fixed 1/60 s frames as fast as the CPU allows.
+    bool headless = false;
+    /// Frames to run before quitting (≥ 1); empty: until the application is asked to quit.
+    std::optional<uint64_t> frames;
+    /// Seed of the engine's random generator; empty: the generator's default seed.
+    std::optional<uint32_t> seed;
+    /// Folder for saved data and the log; empty: the platform's default data folder.
+    std::filesystem::path dataDir;
+    /// Folder content is loaded from; empty: the content folder of the build.
+    std::filesystem::path contentDir;
+    /// Print the usage and exit.
+    bool help = false;
+
+    bool operator==(const LaunchOptions&) const = default;
+};
+
+class CommandLine {
+public:
+    struct Result {
+        LaunchOptions options;
+        /// One line saying what is wrong and what to do about it; empty when the command line is good.
+        std::string error;
+        bool Ok() const { return error.empty(); }
+    };
+
+    /// Parses the arguments that follow the program name. Each flag is `--flag value` or
+    /// `--flag=value`; a flag given twice keeps the last value. The first problem found is reported.
+    static Result Parse(const std::vector<std::string_view>& args);
+    /// Parses argv[1] to argv[argc - 1].
+    static Result Parse(int argc, const char* const* argv);
+
+    /// The --help text: how to start the program and one line for every flag.
+    static std::string Usage();
+};
+
+}  // namespace app

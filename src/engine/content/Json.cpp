@@ -1,0 +1,36 @@
+#include "engine/content/Json.h"
+
+namespace engine {
+
+bool Json::ParseObject(std::string_view text, JsonValue& out, std::string* error) {
+    // The non-throwing parse gives no position; the throwing one is caught here and never escapes.
+    try {
+        out = JsonValue::parse(text.begin(), text.end());
+    } catch (const JsonValue::exception& e) {
+        // what() starts with the library's "[json.exception.parse_error.101] " tag; the rest says where.
+        std::string_view what = e.what();
+        if (size_t tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
+        if (error) *error = "not valid JSON: " + std::string(what);
+        return false;
+    }
+    if (!out.is_object()) {
+        if (error) *error = "expected a JSON object";
+        return false;
+    }
+    return true;
+}
+
+std::string Json::Dump(const JsonValue& value, int indent) {
+    return value.dump(indent, ' ', false, JsonValue::error_handler_t::replace);
+}
+
+bool Json::ReadRecord(const Type& type, std::string_view text, void* record, std::string* error) {
+    JsonValue json;
+    if (!ParseObject(text, json, error)) return false;
+    ReadContext context(false);
+    if (type.ReadFields(record, json, context)) return true;
+    if (error) *error = context.Error();
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// A listener that content binds to a method by name: "a click calls OnReplayClicked on the ResultScene
+// component at Canvas/Result". Loading checks that the target's type has the method.
+
+#include <string>
+
+#include "engine/content/Type.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+struct MethodRef {
+    Handle<Component> target;
+    std::string method;
+
+    /// Calls the method if the target still exists; false when it is gone or the call was refused
+    /// (see Type::Invoke for arguments).
+    bool Invoke(const MethodArg& argument = {}) const;
+    /// A target that still exists and a method name.
+    explicit operator bool() const { return target && !method.empty(); }
+};
+
+}  // namespace engine

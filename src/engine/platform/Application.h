@@ -1,0 +1,48 @@
+#pragma once
+// The running application as game code sees it: the quit request, the target frame rate, the data
+// folders and whether the run has a window. The main loop (src/app) sets the folders and the mode at
+// start-up and reads the quit request after every frame; nothing here touches the platform itself.
+
+#include <atomic>
+#include <filesystem>
+
+namespace engine {
+
+class Application {
+public:
+    /// Frames per second a windowed loop paces itself to; any value ≤ 0 (the default, -1) runs
+    /// uncapped. Headless runs ignore it: their frames are fixed and run as fast as the CPU allows.
+    static int GetTargetFrameRate() { return targetFrameRate_; }
+    static void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+
+    /// Asks the main loop to stop after the current frame; it then runs the quit hooks, saves the
+    /// preferences and exits. Safe to call from a signal handler.
+    static void Quit() { quitRequested_.store(true, std::memory_order_relaxed); }
+    static bool IsQuitRequested() { return quitRequested_.load(std::memory_order_relaxed); }
+
+    /// Folder for the player's saved data (preferences, saved pictures); empty until the main loop
+    /// sets it, which it does before the world exists.
+    static const std::filesystem::path& PersistentDataPath() { return persistentDataPath_; }
+    static void SetPersistentDataPath(std::filesystem::path folder) { persistentDataPath_ = std::move(folder); }
+    /// Folder for what the application keeps about itself rather than the player (the log file).
+    static const std::filesystem::path& StatePath() { return statePath_; }
+    static void SetStatePath(std::filesystem::path folder) { statePath_ = std::move(folder); }
+
+    /// True when running without a window (null renderer and audio, fixed 1/60 s frames).
+    static bool IsHeadless() { return headless_; }
+    static void SetHeadless(bool headless) { headless_ = headless; }
+
+    /// Back to the start-of-process values (tests, a second run in one process).
+    static void Reset();
+
+private:
+    static_assert(std::atomic<bool>::is_always_lock_free, "Quit must stay safe to call from a signal handler");
+
+    static inline int targetFrameRate_ = -1;
+    static inline std::atomic<bool> quitRequested_{false};
+    static inline std::filesystem::path persistentDataPath_;
+    static inline std::filesystem::path statePath_;
+    static inline bool headless_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>  // mkdtemp, setenv
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/FilePrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/time/Random.h"
+
+namespace fs = std::filesystem;
+using engine::Application;
+using engine::Prefs;
+
+namespace {
+
+/// What the probe saw during one run.
+struct RunRecord {
+    int updates = 0;
+    std::vector<std::string> hooks;
+    /// Called from each Update with the number of updates so far.
+    std::function<void(int)> onUpdate;
+};
+
+/// Stands in for the game: counts frames and, on quit, leaves a mark in the preferences.
+class Probe : public engine::Component {
+public:
+    static constexpr const char* QUIT_KEY = "probe.updatesAtQuit";
+    RunRecord* record = nullptr;
+
+    void Update() override {
+        ++record->updates;
+        if (record->onUpdate) record->onUpdate(record->updates);
+    }
+    void OnApplicationQuit() override {
+        record->hooks.push_back("OnApplicationQuit");
+        Prefs::SetInt(QUIT_KEY, record->updates);
+    }
+    void OnDestroy() override { record->hooks.push_back("OnDestroy"); }
+};
+
+/// Sets or clears an environment variable for the life of the guard.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class RunApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "fr-app-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        tmp = pattern;
+        data = tmp / "data";
+    }
+    void TearDown() override { fs::remove_all(tmp); }
+
+    /// Runs the application with a probe on one object; `args` follow the program name. The record
+    /// starts afresh (its onUpdate is kept).
+    int Run(std::vector<std::string> args) {
+        record.updates = 0;
+        record.hooks.clear();
+        args.insert(args.begin(), "formula-runner");
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        return app::RunApplication(static_cast<int>(argv.size()), argv.data(), [this](engine::World& world) {
+            duringRun.dataPath = Application::PersistentDataPath();
+            duringRun.statePath = Application::StatePath();
+            duringRun.headless = Application::IsHeadless();
+            duringRun.random = engine::Random::GetState();
+            duringRun.contentRoot = engine::Resources::GetRoot();
+            world.CreateGameObject("Probe")->AddComponent<Probe>()->record = &record;
+        });
+    }
+
+    /// The saved preference the probe writes on quit, read back from the data folder.
+    int32_t SavedUpdatesAtQuit(const fs::path& folder) {
+        engine::FilePrefsStore store(folder);
+        return store.GetInt(Probe::QUIT_KEY, -1);
+    }
+
+    fs::path tmp;
+    fs::path data;
+    RunRecord record;
+    struct {
+        fs::path dataPath, statePath, contentRoot;
+        bool headless = false;
+        engine::Random::State random{};
+    } duringRun;
+};
+
+TEST_F(RunApplicationTest, HeadlessFramesRunThenQuitHooksThenSaveThenDestroy) {
+    ASSERT_EQ(Run({"--headless", "--frames", "5", "--data-dir", data.string()}), 0);
+
+    EXPECT_EQ(record.updates, 5);
+    EXPECT_EQ(record.hooks, (std::vector<std::string>{"OnApplicationQuit", "OnDestroy"}));
+    // The quit hook's write reached prefs.json: the store was the data folder's, saved after the hooks.
+    EXPECT_TRUE(fs::is_regular_file(data / "prefs.json"));
+    EXPECT_EQ(SavedUpdatesAtQuit(data), 5);
+    EXPECT_TRUE(fs::is_regular_file(data / "state" / "formula-runner.log"));
+
+    EXPECT_EQ(duringRun.dataPath, data);
+    EXPECT_EQ(duringRun.statePath, data / "state");
+    EXPECT_TRUE(duringRun.headless);
+    // Without --seed the run is still seeded the same way every time.
+    EXPECT_EQ(duringRun.random, engine::Random::StateFromSeed(engine::Random::DEFAULT_SEED));
+    EXPECT_EQ(duringRun.contentRoot, fs::path(FR_DEFAULT_CONTENT_DIR));
+    // The process is handed back with an in-memory store, not one tied to the finished run's folder.
+    EXPECT_EQ(dynamic_cast<engine::FilePrefsStore*>(&Prefs::Store()), nullptr);
+}
+
+TEST_F(RunApplicationTest, SeedAndContentFlagsReachTheEngine) {
+    fs::create_directory(tmp / "content");
+    ASSERT_EQ(Run({"--headless", "--frames=1", "--seed=42", "--data-dir=" + data.string(),
+                   "--content=" + (tmp / "content").string()}),
+              0);
+    EXPECT_EQ(duringRun.random, engine::Random::StateFromSeed(42));
+    EXPECT_EQ(duringRun.contentRoot, tmp / "content");
+}
+
+TEST_F(RunApplicationTest, ChangesMadeDuringTheRunAreSavedWithinTheSaveDelay) {
+    // One second and a few frames after the change, the file must hold it while the run goes on.
+    const int saveBy = 2 + static_cast<int>(Prefs::SAVE_DELAY * 60) + 2;
+    bool savedInTime = false;
+    record.onUpdate = [&](int update) {
+        if (update == 2) Prefs::SetString("probe.mid", "run");
+        if (update == saveBy) savedInTime = engine::FilePrefsStore(data).GetString("probe.mid") == "run";
+    };
+    ASSERT_EQ(Run({"--headless", "--frames", std::to_string(saveBy), "--data-dir", data.string()}), 0);
+    EXPECT_TRUE(savedInTime);
+}
+
+TEST_F(RunApplicationTest, QuitRequestEndsAnUnboundedRunCleanly) {
+    record.onUpdate = [](int update) {
+        if (update == 3) Application::Quit();
+    };
+    ASSERT_EQ(Run({"--headless", "--data-dir", data.string()}), 0);
+    EXPECT_EQ(record.updates, 3);
+    EXPECT_EQ(SavedUpdatesAtQuit(data), 3);
+}
+
+TEST_F(RunApplicationTest, InterruptAndTerminateEndTheRunCleanlyAndHandlersAreRestored) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        record.onUpdate = [signal](int update) {
+            if (update == 4) std::raise(signal);
+        };
+        ASSERT_EQ(Run({"--headless", "--data-dir", data.string()}), 0) << "signal " << signal;
+        EXPECT_EQ(record.updates, 4);
+        EXPECT_EQ(SavedUpdatesAtQuit(data), 4);
+        struct sigaction after {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+TEST_F(RunApplicationTest, DefaultDataFolderFollowsXdgDataHomeThenHome) {
+    {
+        EnvGuard xdg("XDG_DATA_HOME", (tmp / "xdg").c_str());
+        ASSERT_EQ(Run({"--headless", "--frames", "1"}), 0);
+        EXPECT_EQ(SavedUpdatesAtQuit(tmp / "xdg" / "formula-runner"), 1);
+    }
+    {
+        // A relative XDG_DATA_HOME is invalid and ignored.
+        EnvGuard xdg("XDG_DATA_HOME", "relative/xdg");
+        EnvGuard home("HOME", (tmp / "home").c_str());
+        ASSERT_EQ(Run({"--headless", "--frames", "2"}), 0);
+        EXPECT_EQ(SavedUpdatesAtQuit(tmp / "home" / ".local" / "share" / "formula-runner"), 2);
+    }
+}
+
+TEST_F(RunApplicationTest, SecondRunKeepsThePreviousLog) {
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", data.string()}), 0);
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", data.string()}), 0);
+    EXPECT_TRUE(fs::is_regular_file(data / "state" / "formula-runner.log"));
+    EXPECT_TRUE(fs::is_regular_file(data / "state" / "formula-runner.log.1"));
+}
+
+TEST_F(RunApplicationTest, HelpPrintsUsageAndStartsNothing) {
+    testing::internal::CaptureStdout();
+    int code = Run({"--help", "--data-dir", data.string()});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out.starts_with("Usage: formula-runner")) << out;
+    EXPECT_EQ(record.updates, 0);
+    EXPECT_FALSE(fs::exists(data));
+}
+
+struct FailureCase {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    /// A piece of the one line on stderr.
+    std::string mentions;
+};
+
+TEST_F(RunApplicationTest, ProblemsStopBeforeTheRunWithOneLineAndTheirExitCode) {
+    std::ofstream(tmp / "a-file") << "not a folder";
+    const std::string file = (tmp / "a-file").string();
+    const FailureCase cases[] = {
+        {"no window without --headless", {"--frames", "5", "--data-dir", data.string()}, 2, "--headless"},
+        {"unknown flag", {"--headless", "--no-such-flag"}, 2, "unknown flag '--no-such-flag'"},
+        {"bad frames", {"--headless", "--frames", "abc"}, 2, "--frames"},
+        {"data folder is a file", {"--headless", "--data-dir", file}, 1, "a-file"},
+        {"data folder under a file", {"--headless", "--data-dir", file + "/data"}, 1, "cannot create the data folder"},
+        {"missing content folder",
+         {"--headless", "--data-dir", data.string(), "--content", (tmp / "nowhere").string()},
+         2,
+         "nowhere"},
+    };
+    for (const FailureCase& c : cases) {
+        testing::internal::CaptureStderr();
+        int code = Run(c.args);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode) << c.what;
+        EXPECT_TRUE(err.starts_with("formula-runner: ")) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(record.updates, 0) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(data / "prefs.json"));
+}
+
+}  // namespace

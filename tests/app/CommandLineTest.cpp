@@ -1,0 +1,119 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+using app::CommandLine;
+using app::LaunchOptions;
+
+namespace {
+
+struct GoodCase {
+    std::vector<std::string_view> args;
+    LaunchOptions expected;
+};
+
+LaunchOptions With(void (*change)(LaunchOptions&)) {
+    LaunchOptions options;
+    change(options);
+    return options;
+}
+
+TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
+    const GoodCase cases[] = {
+        {{}, LaunchOptions{}},
+        {{"--headless"}, With([](LaunchOptions& o) { o.headless = true; })},
+        {{"--headless", "--frames", "5"}, With([](LaunchOptions& o) { o.headless = true; o.frames = 5; })},
+        {{"--frames=5"}, With([](LaunchOptions& o) { o.frames = 5; })},
+        {{"--frames", "18446744073709551615"}, With([](LaunchOptions& o) { o.frames = UINT64_MAX; })},
+        {{"--seed", "0"}, With([](LaunchOptions& o) { o.seed = 0; })},
+        {{"--seed=4294967295"}, With([](LaunchOptions& o) { o.seed = UINT32_MAX; })},
+        {{"--data-dir", "/tmp/fr data"}, With([](LaunchOptions& o) { o.dataDir = "/tmp/fr data"; })},
+        {{"--data-dir=saves/a=b"}, With([](LaunchOptions& o) { o.dataDir = "saves/a=b"; })},
+        // A value that starts with "--" can only be given after "=".
+        {{"--data-dir=--odd"}, With([](LaunchOptions& o) { o.dataDir = "--odd"; })},
+        {{"--content", "../content"}, With([](LaunchOptions& o) { o.contentDir = "../content"; })},
+        {{"--help"}, With([](LaunchOptions& o) { o.help = true; })},
+        // The last of a repeated flag wins.
+        {{"--frames", "3", "--seed", "9", "--frames=7"}, With([](LaunchOptions& o) { o.frames = 7; o.seed = 9; })},
+    };
+    for (const GoodCase& c : cases) {
+        CommandLine::Result result = CommandLine::Parse(c.args);
+        std::string shown;
+        for (auto a : c.args) shown += std::string(a) + " ";
+        EXPECT_TRUE(result.Ok()) << shown << "→ " << result.error;
+        EXPECT_TRUE(result.options == c.expected) << shown;
+    }
+}
+
+struct BadCase {
+    std::vector<std::string_view> args;
+    std::string_view error;
+};
+
+TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
+    const BadCase cases[] = {
+        {{"--no-such-flag"}, "unknown flag '--no-such-flag' (see --help)"},
+        {{"--no-such-flag=3"}, "unknown flag '--no-such-flag' (see --help)"},
+        {{"-h"}, "unknown flag '-h' (see --help)"},
+        {{"level3"}, "unexpected argument 'level3'; every option is a --flag (see --help)"},
+        {{"--frames"}, "--frames needs a value: a whole number of frames \u2265 1"},
+        // The next flag is not taken as the missing value.
+        {{"--frames", "--headless"}, "--frames needs a value: a whole number of frames \u2265 1"},
+        {{"--seed"}, "--seed needs a value: a whole number from 0 to 4294967295"},
+        {{"--data-dir"}, "--data-dir needs a value: a folder"},
+        {{"--content"}, "--content needs a value: a folder"},
+        {{"--frames", "abc"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
+        {{"--frames", "0"}, "--frames needs a whole number of frames \u2265 1, got '0'"},
+        {{"--frames", "-5"}, "--frames needs a whole number of frames \u2265 1, got '-5'"},
+        {{"--frames=+5"}, "--frames needs a whole number of frames \u2265 1, got '+5'"},
+        {{"--frames", " 5"}, "--frames needs a whole number of frames \u2265 1, got ' 5'"},
+        {{"--frames", "5x"}, "--frames needs a whole number of frames \u2265 1, got '5x'"},
+        {{"--frames", "1.5"}, "--frames needs a whole number of frames \u2265 1, got '1.5'"},
+        {{"--frames="}, "--frames needs a whole number of frames \u2265 1, got ''"},
+        {{"--frames", "18446744073709551616"},
+         "--frames needs a whole number of frames \u2265 1, got '18446744073709551616'"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, got '4294967296'"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, got '-1'"},
+        {{"--seed", "0x10"}, "--seed needs a whole number from 0 to 4294967295, got '0x10'"},
+        {{"--data-dir="}, "--data-dir needs a folder, got ''"},
+        {{"--headless=yes"}, "--headless takes no value, got '--headless=yes'"},
+        {{"--help=1"}, "--help takes no value, got '--help=1'"},
+        // The first problem is reported, and --help does not hide one.
+        {{"--frames", "abc", "--bogus"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
+        {{"--help", "--bogus"}, "unknown flag '--bogus' (see --help)"},
+    };
+    for (const BadCase& c : cases) {
+        CommandLine::Result result = CommandLine::Parse(c.args);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {
+    const char* argv[] = {"/usr/bin/formula-runner", "--headless", "--frames", "2"};
+    CommandLine::Result result = CommandLine::Parse(4, argv);
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_TRUE(result.options.headless);
+    EXPECT_EQ(result.options.frames, 2u);
+}
+
+TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
+    std::istringstream usage(CommandLine::Usage());
+    std::set<std::string> listed;
+    for (std::string line; std::getline(usage, line);) {
+        if (!line.starts_with("  --")) continue;
+        std::istringstream words(line);
+        std::string flag;
+        words >> flag;
+        listed.insert(flag);
+        std::string description;
+        std::getline(words, description);
+        EXPECT_GT(description.size(), 10u) << "no description: " << line;
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--frames", "--seed", "--data-dir", "--content", "--help"}));
+}
+
+}  // namespace

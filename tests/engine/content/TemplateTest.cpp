@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ContentFixture.h"
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+
+using contenttest::AwakeProbe;
+using contenttest::ContentTest;
+using contenttest::Everything;
+using contenttest::Marker;
+using contenttest::Mood;
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Resources;
+using engine::Vector3;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+// A panel whose root points at its own child in every reference kind.
+constexpr const char* kPanel = R"({
+  "name": "Panel",
+  "transform": {"position": [0, 2, 0]},
+  "components": [{"type": "Everything", "fields": {
+    "panel": {"ref": "Text"}, "target": {"ref": "Text"}, "marker": {"ref": "Text"},
+    "items": [{"ref": ""}, {"ref": "Text"}, null],
+    "onClick": {"ref": "Text", "method": "Ping"}}}],
+  "children": [{"name": "Text", "components": [{"type": "Marker", "fields": {"id": 3}}]}]
+})";
+
+using TemplateTest = ContentTest;
+
+TEST_F(TemplateTest, EveryFieldKindIsReadFromATemplateAndCopiedIntoEachInstance) {
+    Write("Props/Next.json", R"({"name": "Next"})");
+    Write("Props/All.json", R"({
+      "name": "All", "tag": "Gate", "layer": 5,
+      "components": [{"type": "Everything", "enabled": false, "fields": {
+        "flag": true, "count": -7, "ratio": 0.1, "precise": 0.125, "text": "+10", "mood": "Angry",
+        "size": [1, 2], "offset": [1.5, -2, 3], "turn": [0, 90, 0], "tint": "#FF000080",
+        "next": "Props/Next", "stats": {"hp": 4, "label": "boss"}, "steps": [0.5, 1, 2],
+        "waves": [{"hp": 2}, {"label": "x"}]}}]
+    })");
+    auto all = Resources::LoadTemplate("Props/All");
+    ASSERT_TRUE(all);
+    GameObject* go = all->Instantiate();
+    ASSERT_TRUE(go);
+    EXPECT_EQ(go->GetTag(), "Gate");
+    EXPECT_EQ(go->GetLayer(), 5);
+    auto* e = go->GetComponent<Everything>();
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->IsEnabled());
+    EXPECT_TRUE(e->flag);
+    EXPECT_EQ(e->count, -7);
+    EXPECT_EQ(e->ratio, 0.1f);
+    EXPECT_EQ(e->precise, 0.125);
+    EXPECT_EQ(e->text, "+10");
+    EXPECT_EQ(e->mood, Mood::Angry);
+    EXPECT_EQ(e->size, engine::Vector2(1, 2));
+    EXPECT_EQ(e->offset, Vector3(1.5f, -2, 3));
+    ExpectNear(e->turn * Vector3::Forward(), Vector3::Right());
+    EXPECT_EQ(e->tint.ToColor32().r, 255);
+    EXPECT_EQ(e->tint.ToColor32().a, 128);
+    ASSERT_TRUE(e->next.Get());
+    EXPECT_EQ(e->next.Get()->GetRoot().GetName(), "Next");
+    EXPECT_EQ(e->stats.hp, 4);
+    EXPECT_EQ(e->stats.label, "boss");
+    EXPECT_EQ(e->steps, (std::vector<float>{0.5f, 1, 2}));
+    ASSERT_EQ(e->waves.size(), 2u);
+    EXPECT_EQ(e->waves[0].hp, 2);
+    EXPECT_EQ(e->waves[1].hp, 1) << "a key missing in a nested record keeps the default";
+    EXPECT_EQ(e->waves[1].label, "x");
+
+    // Written back out and read into a fresh component, every value survives (references write as null).
+    const engine::Type& type = engine::TypeRegistry::Get<Everything>();
+    auto* fresh = GameObject::Create("Fresh")->AddComponent<Everything>();
+    engine::ReadContext context(true);
+    ASSERT_TRUE(type.ReadFields(type.ObjectOf(*fresh), type.WriteFields(type.ObjectOf(*e)), context)) << context.Error();
+    EXPECT_EQ(type.WriteFields(type.ObjectOf(*fresh)), type.WriteFields(type.ObjectOf(*e)));
+    EXPECT_EQ(fresh->ratio, 0.1f);
+    EXPECT_EQ(fresh->mood, Mood::Angry);
+    EXPECT_EQ(fresh->tint, e->tint);
+    ExpectNear(fresh->turn * Vector3::Forward(), Vector3::Right());
+    EXPECT_EQ(fresh->next.name, "Props/Next");
+
+    // Other spellings: enum by number, colour as an array, rotation as a quaternion.
+    Write("Props/Other.json", R"({"components": [{"type": "Everything", "fields": {
+      "mood": 1, "tint": [0.25, 0.5, 1], "turn": {"x": 0, "y": 0, "z": 0, "w": 2}}}]})");
+    auto other = Resources::LoadTemplate("Props/Other");
+    ASSERT_TRUE(other);
+    auto* o = other->Instantiate()->GetComponent<Everything>();
+    EXPECT_EQ(o->mood, Mood::Angry);
+    EXPECT_EQ(o->tint, engine::Color(0.25f, 0.5f, 1, 1));
+    EXPECT_EQ(o->turn, engine::Quaternion::Identity());
+}
+
+TEST_F(TemplateTest, ReferencesInEachInstancePointIntoThatInstanceOnly) {
+    Write("Props/Panel.json", kPanel);
+    auto panel = Resources::LoadTemplate("Props/Panel");
+    ASSERT_TRUE(panel);
+    GameObject* a = panel->Instantiate();
+    GameObject* b = panel->Instantiate();
+    const GameObject* prototypeText = panel->GetRoot().Find("Text");
+    for (GameObject* copy : {a, b}) {
+        GameObject* other = copy == a ? b : a;
+        GameObject* text = copy->Find("Text");
+        auto* e = copy->GetComponent<Everything>();
+        ASSERT_TRUE(text && e);
+        EXPECT_EQ(e->panel.Get(), text);
+        EXPECT_EQ(e->target.Get(), text->GetTransform());
+        EXPECT_EQ(e->marker.Get(), text->GetComponent<Marker>());
+        ASSERT_EQ(e->items.size(), 3u);
+        EXPECT_EQ(e->items[0].Get(), copy);
+        EXPECT_EQ(e->items[1].Get(), text);
+        EXPECT_FALSE(e->items[2]);
+        EXPECT_EQ(e->onClick.target.Get(), text->GetComponent<Marker>());
+        EXPECT_NE(e->panel.Get(), prototypeText);
+        EXPECT_NE(e->panel.Get(), other->Find("Text"));
+    }
+    a->GetComponent<Everything>()->onClick.Invoke();
+    EXPECT_EQ(a->Find("Text")->GetComponent<Marker>()->calls, (std::vector<std::string>{"Ping"}));
+    EXPECT_TRUE(b->Find("Text")->GetComponent<Marker>()->calls.empty());
+}
+
+TEST_F(TemplateTest, NestedInstancesTakeTheirOverridesAndReferencesAcrossTheFile) {
+    Write("Props/Panel.json", kPanel);
+    Write("Levels/Level01.json", R"({
+      "name": "Level",
+      "children": [
+        {"instance": "Props/Panel", "name": "Left", "transform": {"position": [1, 0, 0]},
+         "overrides": [{"path": "Text", "type": "Marker", "fields": {"id": 7}},
+                       {"path": "", "type": "Everything", "fields": {"panel": {"ref": "Right/Text"}}}]},
+        {"instance": "Props/Panel", "name": "Right", "active": false},
+        {"name": "Watcher", "components": [{"type": "Everything", "fields": {"marker": {"ref": "Left/Text"}}}]}
+      ]
+    })");
+    auto level = Resources::LoadTemplate("Levels/Level01");
+    ASSERT_TRUE(level);
+    GameObject* go = level->Instantiate();
+    GameObject* left = go->Find("Left");
+    GameObject* right = go->Find("Right");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->Find("Text")->GetComponent<Marker>()->id, 7);
+    EXPECT_EQ(right->Find("Text")->GetComponent<Marker>()->id, 3);
+    EXPECT_EQ(left->GetTransform()->GetLocalPosition(), Vector3(1, 0, 0)) << "the instance's position replaces the root's";
+    EXPECT_EQ(right->GetTransform()->GetLocalPosition(), Vector3(0, 2, 0));
+    EXPECT_FALSE(right->IsActiveSelf());
+
+    auto* leftPanel = left->GetComponent<Everything>();
+    EXPECT_EQ(leftPanel->panel.Get(), right->Find("Text")) << "override reference, a path from the file's root";
+    EXPECT_EQ(leftPanel->marker.Get(), left->Find("Text")->GetComponent<Marker>()) << "not overridden: its own copy";
+    EXPECT_EQ(right->GetComponent<Everything>()->panel.Get(), right->Find("Text"));
+    EXPECT_EQ(go->Find("Watcher")->GetComponent<Everything>()->marker.Get(), left->Find("Text")->GetComponent<Marker>());
+
+    // The nested template itself is untouched by the overrides.
+    auto panel = Resources::LoadTemplate("Props/Panel");
+    EXPECT_EQ(panel->GetRoot().Find("Text")->GetComponent<Marker>()->id, 3);
+}
+
+TEST_F(TemplateTest, HooksRunAfterEveryFieldAndReferenceIsSet) {
+    // The probe comes first and refers forward to a later sibling whose own field is set from the file.
+    Write("Props/Probe.json", R"({
+      "name": "Root",
+      "children": [
+        {"name": "Probe", "components": [{"type": "AwakeProbe", "fields": {"value": 5, "other": {"ref": "Target"}}}]},
+        {"name": "Target", "components": [{"type": "Marker", "fields": {"id": 9}}]}
+      ]
+    })");
+    auto probe = Resources::LoadTemplate("Props/Probe");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->GetRoot().Find("Probe")->GetComponent<AwakeProbe>()->valueAtAwake, -1)
+        << "the template's own objects never wake";
+    GameObject* go = probe->Instantiate();
+    auto* p = go->Find("Probe")->GetComponent<AwakeProbe>();
+    EXPECT_EQ(p->valueAtAwake, 5);
+    EXPECT_EQ(p->otherIdAtAwake, 9);
+    world.Frame(1.0 / 60.0);
+    EXPECT_EQ(go->Find("Target")->GetComponent<Marker>()->updates, 1) << "made by the registry, enrolled for Update";
+}
+
+TEST_F(TemplateTest, InactiveTemplateRootWakesOnlyWhenActivated) {
+    Write("Props/Sleeper.json", R"({"name": "Sleeper", "active": false,
+      "components": [{"type": "AwakeProbe", "fields": {"value": 2}}]})");
+    auto sleeper = Resources::LoadTemplate("Props/Sleeper");
+    ASSERT_TRUE(sleeper);
+    GameObject* go = sleeper->Instantiate();
+    auto* p = go->GetComponent<AwakeProbe>();
+    EXPECT_EQ(p->valueAtAwake, -1);
+    go->SetActive(true);
+    EXPECT_EQ(p->valueAtAwake, 2);
+}
+
+TEST_F(TemplateTest, InstantiateUnderAParentKeepsTheTemplatesLocalPlacement) {
+    Write("Props/Panel.json", kPanel);
+    auto panel = Resources::LoadTemplate("Props/Panel");
+    GameObject* host = GameObject::Create("Host");
+    host->GetTransform()->SetLocalPosition({10, 0, 0});
+    GameObject* placed = panel->Instantiate(host);
+    EXPECT_EQ(placed->GetParent(), host);
+    EXPECT_EQ(placed->GetTransform()->GetLocalPosition(), Vector3(0, 2, 0));
+    ExpectNear(placed->GetTransform()->GetPosition(), {10, 2, 0});
+
+    GameObject* posed = panel->Instantiate({1, 1, 1}, engine::Quaternion::Euler(0, 90, 0), host);
+    ExpectNear(posed->GetTransform()->GetPosition(), {1, 1, 1});
+    ExpectNear(posed->GetTransform()->Forward(), Vector3::Right());
+}
+
+TEST_F(TemplateTest, LoadedTemplatesAreCachedByName) {
+    Write("Props/Panel.json", kPanel);
+    auto first = Resources::LoadTemplate("Props/Panel");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Resources::LoadTemplate("Props/Panel"), first);
+    Resources::ClearCache();
+    EXPECT_NE(Resources::LoadTemplate("Props/Panel"), first);
+}
+
+struct LoadErrorCase {
+    const char* label;
+    const char* text;
+    const char* where;  // "<pointer>: <message>", after the file's name
+};
+
+TEST_F(TemplateTest, InvalidTemplatesFailWithOneLineNamingFileAndPath) {
+    const LoadErrorCase cases[] = {
+        {"unknown type", R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component type 'Nope'"},
+        {"unknown field", R"({"components": [{"type": "Marker", "fields": {"idd": 1}}]})",
+         "/components/0/fields/idd: unknown field 'idd' of Marker"},
+        {"wrong kind", R"({"children": [{"name": "a"}, {"components": [{"type": "Everything", "fields": {"text": 5}}]}]})",
+         "/children/1/components/0/fields/text: expected a string"},
+        {"wrong kind in a list", R"({"components": [{"type": "Everything", "fields": {"steps": [1, "2"]}}]})",
+         "/components/0/fields/steps/1: expected a number"},
+        {"unknown enum name", R"({"components": [{"type": "Everything", "fields": {"mood": "Sad"}}]})",
+         "/components/0/fields/mood: expected one of Calm, Angry"},
+        {"no object at the path", R"({"components": [{"type": "Everything", "fields": {"panel": {"ref": "Nope"}}}]})",
+         "/components/0/fields/panel/ref: no object at 'Nope'"},
+        {"no component of the type", R"({"children": [{"name": "A"}],
+           "components": [{"type": "Everything", "fields": {"marker": {"ref": "A"}}}]})",
+         "/components/0/fields/marker: no Marker component on 'A'"},
+        {"listener without the method", R"({"components": [{"type": "Marker"},
+           {"type": "Everything", "fields": {"onClick": {"ref": "", "type": "Marker", "method": "Nope"}}}]})",
+         "/components/1/fields/onClick/method: Marker has no method 'Nope'"},
+        {"missing nested template", R"({"children": [{"name": "a"}, {"instance": "Props/Missing"}]})",
+         "/children/1/instance: template 'Props/Missing' not found"},
+        {"unsafe nested name", R"({"children": [{"instance": "../Outside"}]})",
+         "/children/0/instance: template name '../Outside' rejected"},
+        {"override of a missing object", R"({"children": [{"instance": "Props/Panel",
+           "overrides": [{"path": "Nope", "type": "Marker", "fields": {}}]}]})",
+         "/children/0/overrides/0/path: no object at 'Nope'"},
+        {"missing template reference", R"({"components": [{"type": "Everything", "fields": {"next": "Props/Nope"}}]})",
+         "/components/0/fields/next: template 'Props/Nope' not found"},
+        {"misspelt object key", R"({"nmae": "x"})", "/nmae: unknown key 'nmae'"},
+        {"layer out of range", R"({"layer": 32})", "/layer: expected a layer number from 0 to 31"},
+        {"not JSON", R"({"name": )", "parse error"},
+        {"not an object", R"([1, 2])", "expected a JSON object"},
+    };
+    Write("Props/Panel.json", kPanel);
+    Write("Outside.json", kPanel);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Write("Levels/Bad.json", c.text);
+        Resources::ClearCache();
+        LogCapture capture;
+        EXPECT_EQ(Resources::LoadTemplate("Levels/Bad"), nullptr);
+        ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
+        const std::string& line = capture.Entries().front().message;
+        EXPECT_EQ(line.rfind(FileLabel("Levels/Bad.json") + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.where), std::string::npos) << line;
+    }
+}
+
+TEST_F(TemplateTest, AFaultInANestedTemplateIsReportedOnceInItsOwnFile) {
+    Write("Props/Broken.json", R"({"components": [{"type": "Nope"}]})");
+    Write("Levels/UsesBroken.json", R"({"children": [{"instance": "Props/Broken"}]})");
+    Write("Cycle/A.json", R"({"children": [{"instance": "Cycle/B"}]})");
+    Write("Cycle/B.json", R"({"children": [{"instance": "Cycle/A"}]})");
+    {
+        LogCapture capture;
+        EXPECT_EQ(Resources::LoadTemplate("Levels/UsesBroken"), nullptr);
+        ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
+        EXPECT_EQ(capture.Entries().front().message,
+                  FileLabel("Props/Broken.json") + ": /components/0/type: unknown component type 'Nope' (is it registered "
+                                                   "with TypeRegistry?)");
+    }
+    {
+        LogCapture capture;
+        EXPECT_EQ(Resources::LoadTemplate("Cycle/A"), nullptr);
+        ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
+        EXPECT_EQ(capture.Entries().front().message,
+                  FileLabel("Cycle/B.json") + ": /children/0/instance: template 'Cycle/A' includes itself (Cycle/A -> "
+                                              "Cycle/B -> Cycle/A)");
+    }
+}
+
+TEST_F(TemplateTest, MissingTemplateIsNullWithoutAnError) {
+    LogCapture capture;
+    EXPECT_EQ(Resources::LoadTemplate("Props/Nothing"), nullptr);
+    EXPECT_EQ(capture.CountLevel(LogLevel::Error), 0u);
+}
+
+}  // namespace
