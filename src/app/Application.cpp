@@ -130,6 +130,11 @@ void RunHeadlessLoop(engine::World& world, std::optional<uint64_t> frames) {
 
 }  // namespace
 
+void SetApplicationPaused(engine::World& world, bool paused) {
+    world.SetApplicationPaused(paused);
+    if (paused) engine::Prefs::Save();
+}
+
 int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // --- Command line ----------------------------------------------------------------------------
     CommandLine::Result parsed = CommandLine::Parse(argc, argv);

@@ -28,4 +28,8 @@ using WorldSetup = std::function<void(engine::World& world)>;
 /// run it more than once in one process.
 int RunApplication(int argc, const char* const* argv, const WorldSetup& setup = {});
 
+/// The application lost (paused = true) or regained focus: runs the world's pause hooks, then, when
+/// pausing, saves the preferences at once, since a paused application may be ended without warning.
+void SetApplicationPaused(engine::World& world, bool paused);
+
 }  // namespace app

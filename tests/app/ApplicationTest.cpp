@@ -157,6 +157,23 @@ TEST_F(RunApplicationTest, ChangesMadeDuringTheRunAreSavedWithinTheSaveDelay) {
     EXPECT_TRUE(savedInTime);
 }
 
+TEST_F(RunApplicationTest, PausingRunsPauseHooksAndSavesAtOnce) {
+    struct PauseProbe : engine::Component {
+        void OnApplicationPause(bool paused) override { Prefs::SetInt("probe.paused", paused ? 1 : 0); }
+    };
+    bool savedOnPause = false;
+    record.onUpdate = [&](int update) {
+        if (update != 1) return;
+        engine::World& world = *engine::World::Current();
+        world.CreateGameObject("PauseProbe")->AddComponent<PauseProbe>();
+        app::SetApplicationPaused(world, true);  // long before the save delay runs out
+        savedOnPause = engine::FilePrefsStore(data).GetInt("probe.paused", -1) == 1;
+        app::SetApplicationPaused(world, false);
+    };
+    ASSERT_EQ(Run({"--headless", "--frames", "2", "--data-dir", data.string()}), 0);
+    EXPECT_TRUE(savedOnPause);
+}
+
 TEST_F(RunApplicationTest, QuitRequestEndsAnUnboundedRunCleanly) {
     record.onUpdate = [](int update) {
         if (update == 3) Application::Quit();

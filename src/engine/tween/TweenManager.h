@@ -1,0 +1,97 @@
+#pragma once
+// The world's tweens: a pool of tween records advanced once per frame in the tween phase.
+// Owned by the world (World::GetOrAddSubsystem<TweenManager>()); game code uses Tweens and Tween.
+//
+// Rules the update keeps:
+//  - A tween made during a frame first advances in the next frame's tween update, so it never
+//    jumps ahead by the frame it was made in; one made between frames advances in the next one.
+//  - Callbacks may create and kill tweens: the update visits only the tweens present when it began,
+//    skips those killed meanwhile, and frees records only once no callback is running.
+//  - A tween whose target (or a nested tween's target) was freed is killed without any callback.
+//  - Tweens on inactive objects keep playing; only freeing the target stops them.
+//  - Nothing is allocated per frame: records are pooled and callbacks stored at creation.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/WorldSubsystem.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenRecord.h"
+#include "engine/tween/TweenSequence.h"
+
+namespace engine {
+
+class TweenManager final : public WorldSubsystem {
+public:
+    TweenManager();
+    ~TweenManager() override;
+
+    /// The current world's manager, or nullptr if there is no world or it made no tween yet.
+    static TweenManager* Current();
+    /// The current world's manager, made on first use; nullptr (with an error naming `caller`) without a world.
+    static TweenManager* Require(const char* caller);
+
+    void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
+    void OnComponentDestroyed(Component& component) override;
+
+    /// A new single tween of `duration` seconds playing `value`.
+    Tween Add(std::unique_ptr<detail::TweenValue> value, float duration, const Object* target);
+    /// A new, empty sequence.
+    TweenSequence AddSequence();
+
+    /// The record of an active tween, or nullptr.
+    detail::TweenRecord* Find(uint64_t id);
+    /// The top-level tween (the outermost sequence) that plays `record`.
+    detail::TweenRecord& Root(detail::TweenRecord& record);
+    void Kill(uint64_t id, bool complete);
+    /// Kills every tween working on `target` (a sequence if any tween inside it does); returns how many.
+    int KillTarget(ObjectId target, bool complete);
+    bool IsTweening(ObjectId target);
+    int KillAll(bool complete);
+    /// Active top-level tweens (sequences count once).
+    size_t ActiveCount() const;
+
+    /// Places tween `child` at `at` seconds on `sequence`'s timeline; false (with a warning naming
+    /// `caller`) if the sequence already plays or the child cannot be nested.
+    bool Nest(detail::TweenRecord& sequence, uint64_t child, double at, const char* caller);
+    void AddCallback(detail::TweenRecord& sequence, double at, std::function<void()> callback);
+    /// Whether `sequence` may still be changed; warns naming `caller` if not.
+    bool CanEdit(const detail::TweenRecord& sequence, const char* caller) const;
+
+private:
+    enum class Progress : uint8_t { Waiting, Playing, Done };
+    /// Counts callers that may run callbacks; records are freed when the outermost one returns.
+    struct CallbackScope {
+        explicit CallbackScope(TweenManager& m) : manager(m) { ++manager.depth_; }
+        ~CallbackScope() {
+            if (--manager.depth_ == 0) manager.Compact();
+        }
+        TweenManager& manager;
+    };
+
+    uint32_t Allocate();
+    uint32_t SlotOf(const detail::TweenRecord& record) const;
+    void Step(detail::TweenRecord& record, float deltaTime);
+    Progress Goto(detail::TweenRecord& record, double time, detail::TweenRecord& root, bool callbacks);
+    Progress GotoSequence(detail::TweenRecord& sequence, double time, detail::TweenRecord& root, bool callbacks);
+    void RenderTimeline(detail::TweenRecord& sequence, double position, detail::TweenRecord& root, bool callbacks);
+    /// Puts a tween back to its start value (a sequence: every tween in it, latest first).
+    void Rewind(detail::TweenRecord& record, detail::TweenRecord& root);
+    void RewindItems(detail::TweenRecord& sequence, detail::TweenRecord& root);
+    void KillRecord(detail::TweenRecord& record, bool complete);
+    void Finish(detail::TweenRecord& record);
+    bool TargetsAlive(const detail::TweenRecord& record) const;
+    bool Targets(const detail::TweenRecord& record, ObjectId target) const;
+    void Compact();
+    void Free(uint32_t slot);
+
+    std::vector<std::unique_ptr<detail::TweenRecord>> records_;  // by slot; records never move
+    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> active_;  // top-level tweens in creation order
+    std::vector<uint32_t> doomed_;  // Compact's scratch list
+    int depth_ = 0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace engine

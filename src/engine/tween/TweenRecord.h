@@ -1,0 +1,60 @@
+#pragma once
+// The state of one tween inside the TweenManager (private to the tween folder).
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenValue.h"
+
+namespace engine::detail {
+
+inline constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
+
+/// Where a tween inside a sequence stands on the sequence's timeline.
+enum class TweenPhase : uint8_t { NotStarted, Playing, AtEnd };
+
+/// One entry of a sequence's timeline: a nested tween, or a callback (slot == kNoSlot).
+struct SequenceItem {
+    uint32_t slot = kNoSlot;
+    double start = 0;
+    double end = 0;
+    std::function<void()> callback;
+    bool fired = false;  // callback: already run in this cycle
+};
+
+struct TweenRecord {
+    uint64_t id = 0;  // 0: a free slot
+    uint32_t parent = kNoSlot;
+    bool isSequence = false;
+    bool started = false;  // the start value was captured (single) / the timeline began (sequence)
+    bool paused = false;
+    bool killed = false;  // finished or killed; freed once no callback is running
+    bool unscaled = false;
+    TweenPhase phase = TweenPhase::NotStarted;
+
+    Ease ease = kDefaultEase;
+    LoopType loopType = LoopType::Restart;
+    int loops = 1;           // −1: endless
+    double duration = 0;     // one cycle (a sequence: its timeline)
+    double delay = 0;
+    double elapsed = 0;      // a top-level tween: seconds advanced, delay included
+    uint64_t firstFrame = 0; // the first frame whose tween update may advance it
+    ObjectId target;
+
+    std::unique_ptr<TweenValue> value;  // single tweens
+    std::function<void()> onUpdate, onComplete, onKill;
+
+    // Sequences.
+    std::vector<SequenceItem> items;  // ordered by start; ties keep the order they were added in
+    double lastAppendAt = 0;
+    int64_t loop = 0;       // cycle last rendered
+    double position = 0;    // timeline position last rendered
+};
+
+}  // namespace engine::detail
