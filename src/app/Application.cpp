@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -184,6 +185,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
               Quoted(contentFolder));
     engine::Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(dataFolder));
     engine::Resources::SetRoot(contentFolder);
+    RegisterGameTypes();
     engine::Random::InitState(seed);
 
     // --- The run ---------------------------------------------------------------------------------

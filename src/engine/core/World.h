@@ -29,6 +29,9 @@ public:
 
     /// The current world, or nullptr.
     static World* Current() { return current_; }
+    /// Unique per world made in this process (1, 2, ...): state kept per application run can tell
+    /// a new world (a test's) from the one it was set in.
+    uint64_t GetSerial() const { return serial_; }
 
     // --- The frame -----------------------------------------------------------------------------
     /// Runs one frame of `unscaledDeltaSeconds` of real time (headless: exactly 1/60).
@@ -66,9 +69,10 @@ public:
 
     /// Calls f on every object of every loaded scene and the keep-across-loads scene, depth first.
     template <class F> void ForEachObject(F&& f, bool includeInactive);
-    /// Every T in the loaded scenes (active objects only unless includeInactive).
+    /// Every T in the loaded scenes: enabled ones on active objects (already during their Awake),
+    /// or every one with includeInactive.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-    /// The first enabled T on an active object in the loaded scenes, or nullptr.
+    /// The first T that FindObjectsOfType would list, or nullptr.
     template <class T> T* FindObjectOfType(bool includeInactive = false);
 
     // --- Application events --------------------------------------------------------------------
@@ -116,7 +120,9 @@ private:
     void DestroyComponentNow(Component* c);
 
     static World* current_;
+    static inline uint64_t nextSerial_ = 1;
     World* previous_ = nullptr;
+    uint64_t serial_ = nextSerial_++;
 
     List lists_[static_cast<int>(HookList::Count)];
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -169,7 +175,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
         [&](GameObject& go) {
             for (size_t i = 0; i < go.GetComponentCount(); ++i)
                 if (auto* t = dynamic_cast<T*>(go.GetComponentAt(i))) {
-                    if (includeInactive || t->IsActiveAndEnabled()) out.push_back(t);
+                    if (includeInactive || t->IsEnabled()) out.push_back(t);
                 }
         },
         includeInactive);
@@ -183,7 +189,7 @@ T* World::FindObjectOfType(bool includeInactive) {
         [&](GameObject& go) {
             for (size_t i = 0; i < go.GetComponentCount() && !found; ++i)
                 if (auto* t = dynamic_cast<T*>(go.GetComponentAt(i))) {
-                    if (includeInactive || t->IsActiveAndEnabled()) found = t;
+                    if (includeInactive || t->IsEnabled()) found = t;
                 }
         },
         includeInactive);

@@ -2,6 +2,7 @@
 // Group settings for a UI subtree: an alpha multiplied into everything drawn below this object, and
 // switches for whether its controls respond and whether it catches pointer rays.
 
+#include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -16,6 +17,12 @@ public:
     bool interactable = true;
     /// Whether the subtree takes part in pointer hit tests (false lets the pointer pass through).
     bool blocksRaycasts = true;
+
+    static void Reflect(TypeInfo<CanvasGroup>& t) {
+        t.Field("alpha", &CanvasGroup::alpha)
+            .Field("interactable", &CanvasGroup::interactable)
+            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    }
 };
 
 }  // namespace engine
