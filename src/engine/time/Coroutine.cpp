@@ -108,7 +108,13 @@ bool CoroutineScheduler::IsDue(const detail::Wait& wait) const {
     return false;
 }
 
-void CoroutineScheduler::ResumeFrameWaits() {
+void CoroutineScheduler::ResumeFrameWaits() { ResumeDue(false); }
+
+void CoroutineScheduler::ResumeEndOfFrameWaits() { ResumeDue(true); }
+
+void CoroutineScheduler::ResumeDue(bool endOfFrame) {
+    // Only sequences present when the phase begins are visited, each once: one started or re-waiting
+    // meanwhile resumes in a later phase, so none resumes twice in one frame.
     size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
@@ -118,25 +124,10 @@ void CoroutineScheduler::ResumeFrameWaits() {
             Finish(e);
             continue;
         }
-        if (e.frame.promise().wait.kind == detail::Wait::Kind::EndOfFrame) continue;
-        if (IsDue(e.frame.promise().wait)) Resume(i);
-    }
-    Compact();
-}
-
-void CoroutineScheduler::ResumeEndOfFrameWaits() {
-    // Every end-of-frame wait present now is due: those begun during this phase are new entries
-    // past `count`, or entries already visited, so none resumes twice in one frame.
-    size_t count = entries_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = entries_[i];
-        if (!e.frame || e.stopRequested) continue;
-        if (!e.owner) {
-            Finish(e);
-            continue;
-        }
         const detail::Wait& w = e.frame.promise().wait;
-        if (w.kind == detail::Wait::Kind::EndOfFrame) Resume(i);
+        // At the end of the frame every end-of-frame wait is due, and nothing else.
+        bool isEndOfFrame = w.kind == detail::Wait::Kind::EndOfFrame;
+        if (endOfFrame ? isEndOfFrame : !isEndOfFrame && IsDue(w)) Resume(i);
     }
     Compact();
 }

@@ -118,6 +118,7 @@ private:
     void Resume(size_t index);
     void Finish(Entry& entry);
     bool IsDue(const detail::Wait& wait) const;
+    void ResumeDue(bool endOfFrame);
     void Compact();
 
     std::vector<Entry> entries_;
