@@ -20,8 +20,10 @@
 #include "engine/platform/Application.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "engine/time/Time.h"
+#include "frame/SceneID.h"
 
 namespace app {
 
@@ -193,7 +195,17 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     {
         QuitOnSignals quitOnSignals;
         engine::World world;
-        if (setup) setup(world);
+        if (setup) {
+            setup(world);
+        } else {
+            // The game starts with the gameplay scene; its level host opens the rest.
+            const std::string firstScene(SceneName(SceneID::Gameplay));
+            if (engine::Resources::Exists("Scenes/" + firstScene))
+                engine::SceneManager::LoadScene(firstScene);
+            else
+                Log::Warning("no scene file 'Scenes/" + firstScene +
+                             ".json' in the content folder; starting with no scene");
+        }
         RunHeadlessLoop(world, options.frames);
         Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
                   " frames");

@@ -17,7 +17,8 @@ constexpr int EXIT_CODE_FAILED = 1;
 /// The command line was not understood, or asked for something this build cannot do.
 constexpr int EXIT_CODE_USAGE = 2;
 
-/// Called once the world exists and before its first frame: where the game puts its first scene.
+/// Called once the world exists and before its first frame, in place of the game's own start (loading
+/// the gameplay scene): tests put what they need into the world this way.
 using WorldSetup = std::function<void(engine::World& world)>;
 
 /// Parses the command line, prepares the data folder, log, preferences, content and random seed,

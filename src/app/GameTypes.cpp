@@ -2,12 +2,14 @@
 
 #include "engine/EngineTypes.h"
 #include "frame/FrameTypes.h"
+#include "playerdata/PlayerDataTypes.h"
 
 namespace app {
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     RegisterFrameTypes();
+    RegisterPlayerDataTypes();
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp, setenv
+#include <stdlib.h>    // mkdtemp, setenv
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // fork
 
 #include <csignal>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Random.h"
+#include "playerdata/Profile.h"
 
 namespace fs = std::filesystem;
 using engine::Application;
@@ -172,6 +175,32 @@ TEST_F(RunApplicationTest, PausingRunsPauseHooksAndSavesAtOnce) {
     };
     ASSERT_EQ(Run({"--headless", "--frames", "2", "--data-dir", data.string()}), 0);
     EXPECT_TRUE(savedOnPause);
+}
+
+TEST_F(RunApplicationTest, TheProfileSurvivesARestartOfTheProcess) {
+    // First run in a child process, as a player's first session: earn gems, then quit.
+    const std::string folder = data.string();
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const char* argv[] = {"formula-runner", "--headless", "--frames", "3", "--data-dir", folder.c_str()};
+        int rc = app::RunApplication(6, argv, [](engine::World&) { Profile::Instance()->Coins(345); });
+        _exit(rc);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    // Second run, in this process: the profile loads what the first one saved.
+    int coins = -1;
+    ASSERT_EQ(app::RunApplication(6,
+                                  std::vector<const char*>{"formula-runner", "--headless", "--frames", "3",
+                                                           "--data-dir", folder.c_str()}
+                                      .data(),
+                                  [&](engine::World&) { coins = Profile::Instance()->Coins(); }),
+              0);
+    EXPECT_EQ(coins, 345);
 }
 
 TEST_F(RunApplicationTest, QuitRequestEndsAnUnboundedRunCleanly) {

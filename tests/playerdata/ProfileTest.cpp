@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/FilePrefsStore.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "frame/EventManager.h"
+#include "playerdata/Profile.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::World;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+/// Counts the writes of the profile's record.
+class CountingStore : public engine::MemoryPrefsStore {
+public:
+    int* saves = nullptr;
+    void SetString(std::string_view key, std::string_view value) override {
+        if (key == Profile::SAVE_NAME && saves) ++*saves;
+        MemoryPrefsStore::SetString(key, value);
+    }
+};
+
+/// Records each OnCoinChange with what the profile held when it came.
+class CoinWatcher : public engine::Component {
+public:
+    struct Call {
+        engine::Component* sender;
+        bool noParameter;
+        int coinsSeen;
+    };
+    std::vector<Call> calls;
+    void OnCoinChange(GameEvent, engine::Component* sender, const EventParam& param) {
+        calls.push_back({sender, std::holds_alternative<std::monostate>(param), Profile::Instance()->Coins()});
+    }
+};
+
+std::string NewRecordJson(int coins, int level, bool firstOpen = true) {
+    return R"({"vip":false,"firstOpen":)" + std::string(firstOpen ? "true" : "false") +
+           R"(,"rateShowed":false,"coins":)" + std::to_string(coins) + R"(,"level":)" + std::to_string(level) +
+           R"(,"currentSkin":"Default","ownedSkins":[],"skinProgress":0.0,"unlockSkinIndex":0,"keyAmount":0})";
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto store = std::make_unique<CountingStore>();
+        store->saves = &saves;
+        Prefs::SetStore(std::move(store));
+    }
+    void TearDown() override { Prefs::SetStore(nullptr); }
+
+    int saves = 0;
+    World world;
+};
+
+TEST_F(ProfileTest, FirstStartHasTheNewRecordAndWritesNothingBeforeASave) {
+    LogCapture log;
+    Profile* profile = Profile::Instance();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->Level(), 1);
+    EXPECT_EQ(profile->Coins(), 0);
+    EXPECT_EQ(profile->SkinProgress(), 0.0f);
+    EXPECT_EQ(profile->UnlockSkinIndex(), 0);
+    EXPECT_TRUE(profile->FirstOpen());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Init game data!"), 1u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+
+    world.Frame(kFrame);
+    EXPECT_FALSE(Prefs::HasKey(Profile::SAVE_NAME)) << "no write, no save";
+    profile->Level(2);
+    EXPECT_FALSE(Prefs::HasKey(Profile::SAVE_NAME)) << "saves wait for the profile's frame";
+    world.Frame(kFrame);
+    EXPECT_TRUE(Prefs::HasKey(Profile::SAVE_NAME));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Init game data!"), 1u);
+}
+
+TEST_F(ProfileTest, WritesInOneFrameCostOneSaveOfTheWholeRecordInFieldOrder) {
+    Profile* profile = Profile::Instance();
+    world.Frame(kFrame);
+    profile->Coins(120);
+    profile->Level(3);
+    EXPECT_EQ(saves, 0);
+    world.Frame(kFrame);
+    EXPECT_EQ(saves, 1);
+    world.Frame(kFrame);
+    EXPECT_EQ(saves, 1) << "nothing changed since";
+    EXPECT_EQ(Prefs::GetString(Profile::SAVE_NAME), NewRecordJson(120, 3));
+}
+
+TEST_F(ProfileTest, EveryCoinsWritePostsFromTheProfileAfterStoringEvenWithTheSameValue) {
+    Profile* profile = Profile::Instance();
+    CoinWatcher* watcher = engine::GameObject::Create("Counter")->AddComponent<CoinWatcher>();
+    EventManager::Instance()->AddListener(GameEvent::OnCoinChange, OnEvent::Of(watcher, &CoinWatcher::OnCoinChange));
+    world.Frame(kFrame);
+
+    profile->Coins(40);
+    ASSERT_EQ(watcher->calls.size(), 1u) << "delivered before the write returns";
+    EXPECT_EQ(watcher->calls[0].sender, profile);
+    EXPECT_TRUE(watcher->calls[0].noParameter);
+    EXPECT_EQ(watcher->calls[0].coinsSeen, 40) << "the new balance is stored before the posting";
+    world.Frame(kFrame);
+    profile->Coins(40);
+    EXPECT_EQ(watcher->calls.size(), 2u);
+    world.Frame(kFrame);
+    EXPECT_EQ(saves, 2) << "the same value still saves";
+}
+
+TEST_F(ProfileTest, CoinsWriteWithTheBusGoneStillStoresAndSaves) {
+    Profile* profile = Profile::Instance();
+    engine::Destroy(EventManager::Instance()->GetGameObject());
+    world.FlushDestroyed();
+    profile->Coins(9);
+    EXPECT_EQ(profile->Coins(), 9);
+    world.Frame(kFrame);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ProfileTest, PauseSavesAtOnceAndResumeDoesNothing) {
+    Profile::Instance();
+    world.SetApplicationPaused(true);
+    EXPECT_EQ(saves, 1) << "even with no write requested";
+    world.SetApplicationPaused(false);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Prefs::GetString(Profile::SAVE_NAME), NewRecordJson(0, 1, /*firstOpen=*/true));
+}
+
+TEST_F(ProfileTest, QuitSavesFirstOpenFalseAndKeepsTheProfileReachable) {
+    Profile* profile = Profile::Instance();
+    profile->Coins(5);
+    world.Quit();
+    EXPECT_FALSE(profile->FirstOpen());
+    EXPECT_EQ(Prefs::GetString(Profile::SAVE_NAME), NewRecordJson(5, 1, /*firstOpen=*/false));
+    // Its own quit handling replaces the singleton's, so quitting does not shut the accessor.
+    EXPECT_EQ(Profile::Instance(), profile);
+}
+
+TEST_F(ProfileTest, AStoredRecordIsLoadedByKeyAndMissingKeysKeepTheirDefaults) {
+    Prefs::SetString(Profile::SAVE_NAME, R"({"level": 7, "coins": 33, "skinProgress": 0.5, "extra": 1})");
+    LogCapture log;
+    Profile* profile = Profile::Instance();
+    EXPECT_EQ(profile->Level(), 7);
+    EXPECT_EQ(profile->Coins(), 33);
+    EXPECT_EQ(profile->SkinProgress(), 0.5f);
+    EXPECT_TRUE(profile->FirstOpen());
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
+}
+
+TEST_F(ProfileTest, UnreadableRecordLoadsDefaultsAndIsKeptOnceUnderTheCorruptKey) {
+    const std::vector<std::string> badTexts = {"", "[1, 2]", "null", R"({"coins": "lots"})", "not json at all"};
+    for (const std::string& bad : badTexts) {
+        SCOPED_TRACE(bad);
+        World run;  // each load is a start of the application
+        Prefs::DeleteAll();
+        Prefs::SetString(Profile::SAVE_NAME, bad);
+        LogCapture log;
+        Profile* profile = Profile::Instance();
+        EXPECT_EQ(profile->Level(), 1);
+        EXPECT_EQ(profile->Coins(), 0);
+        EXPECT_EQ(Prefs::GetString(Profile::CORRUPT_SAVE_NAME, "<missing>"), bad);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "'user.dat.corrupt'"));
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Init game data!"), 0u);
+        EXPECT_EQ(Prefs::GetString(Profile::SAVE_NAME), bad) << "stays until the next save";
+    }
+
+    // A second bad load (another run) does not replace the copy of the first.
+    World run;
+    Prefs::SetString(Profile::SAVE_NAME, "second bad text");
+    LogCapture log;
+    Profile::Instance();
+    EXPECT_EQ(Prefs::GetString(Profile::CORRUPT_SAVE_NAME), "not json at all");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'user.dat.corrupt'"));
+}
+
+TEST_F(ProfileTest, CreateNewSkinProgressRestartsTowardsTheNextSkin) {
+    Prefs::SetString(Profile::SAVE_NAME, R"({"skinProgress": 1, "unlockSkinIndex": 2})");
+    Profile* profile = Profile::Instance();
+    world.Frame(kFrame);
+    saves = 0;
+    profile->CreateNewSkinProgress();
+    EXPECT_EQ(profile->SkinProgress(), 0.0f);
+    EXPECT_EQ(profile->UnlockSkinIndex(), 3);
+    world.Frame(kFrame);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ProfileTest, PlayLevelCountsFromOneWhileLevelKeepsWhatWasWritten) {
+    Profile* profile = Profile::Instance();
+    const std::vector<std::pair<int, int>> levels = {{1, 1}, {3, 3}, {0, 1}, {-5, 1}};
+    for (const auto& [written, play] : levels) {
+        profile->Level(written);
+        EXPECT_EQ(profile->Level(), written);
+        EXPECT_EQ(profile->PlayLevel(), play);
+    }
+}
+
+TEST_F(ProfileTest, ClearUserDataDeletesOnlyTheTwoSaveFilesOfTheDataFolderThenEveryKey) {
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("formula-runner-clear-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    const std::filesystem::path data = base / "data";
+    const std::filesystem::path elsewhere = base / "cwd";
+    std::filesystem::create_directories(data / "shop_save");  // a folder of that name is not a save file
+    std::filesystem::create_directories(elsewhere);
+    for (const auto& file : {data / "user.dat", data / "other.txt", elsewhere / "user.dat"}) std::ofstream(file) << "x";
+    const std::filesystem::path previousCwd = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere);
+
+    // No data folder set: the working directory is not touched.
+    engine::Application::SetPersistentDataPath({});
+    Prefs::SetInt("SoundOn", 0);
+    Profile::ClearUserData();
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "user.dat"));
+    EXPECT_FALSE(Prefs::HasKey("SoundOn"));
+
+    engine::Application::SetPersistentDataPath(data);
+    Prefs::SetString(Profile::SAVE_NAME, "{}");
+    Profile::ClearUserData();
+    EXPECT_FALSE(std::filesystem::exists(data / "user.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "shop_save"));
+    EXPECT_TRUE(std::filesystem::exists(data / "other.txt"));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "user.dat"));
+    EXPECT_FALSE(Prefs::HasKey(Profile::SAVE_NAME));
+
+    std::ofstream(data / "shop_save.tmp") << "x";
+    std::filesystem::remove(data / "shop_save");
+    std::ofstream(data / "shop_save") << "x";
+    Profile::ClearUserData();  // and no "user.dat" this time: nothing to complain about
+    EXPECT_FALSE(std::filesystem::exists(data / "shop_save"));
+    EXPECT_TRUE(std::filesystem::exists(data / "shop_save.tmp"));
+
+    std::filesystem::current_path(previousCwd);
+    engine::Application::SetPersistentDataPath({});
+    std::filesystem::remove_all(base);
+}
+
+TEST(ProfileRestartTest, TheProfileSurvivesARestartThroughTheFileStore) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("formula-runner-profile-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        World world;
+        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder));
+        Profile::Instance()->Coins(345);
+        Profile::Instance()->Level(6);
+        world.Frame(kFrame);
+        world.Quit();
+        ASSERT_TRUE(Prefs::Save());
+    }
+    {
+        World world;
+        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder));
+        LogCapture log;
+        Profile* profile = Profile::Instance();
+        EXPECT_EQ(profile->Coins(), 345);
+        EXPECT_EQ(profile->Level(), 6);
+        EXPECT_FALSE(profile->FirstOpen());
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
+    }
+    Prefs::SetStore(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
