@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "frame/FrameTypes.h"
 #include "playerdata/PlayerDataTypes.h"
+#include "track/TrackTypes.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     RegisterFrameTypes();
     RegisterPlayerDataTypes();
+    RegisterTrackTypes();
 }
 
 }  // namespace app

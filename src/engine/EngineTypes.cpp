@@ -1,12 +1,20 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 void RegisterEngineTypes() {
+    TypeRegistry::Register<Camera>();
+    TypeRegistry::Register<Light>();
+    TypeRegistry::Register<MeshFilter>();
+    TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<CanvasGroup>();
     TypeRegistry::Register<RectTransform>();
 }

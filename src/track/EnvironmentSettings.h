@@ -1,0 +1,60 @@
+#pragma once
+// The look of a level: global fog, and optionally a camera and a light copied from templates placed
+// below this object. Applied on its first frame.
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Color.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+
+class EnvironmentSettings : public engine::Component {
+public:
+    ~EnvironmentSettings() override;
+
+    bool fog = false;
+    engine::Color fogColor{0, 0, 0, 0};
+    engine::FogMode fogMode = engine::FogMode::Linear;
+    /// Distances where linear fog begins and where it is complete.
+    float fogStart = 50;
+    float fogEnd = 200;
+    /// Density for the exponential modes.
+    float fogDensity = 0.004f;
+    /// Whether the camera template below this object is copied onto the camera.
+    bool overrideCanmeraSettings = false;
+    /// The camera template: the first camera below this object, found when applied.
+    engine::Handle<engine::Camera> cameraConfig;
+    /// Whether the light template below this object is copied onto a light.
+    bool overrideLightSettings = false;
+    /// The light template: the first light below this object, found when applied.
+    engine::Handle<engine::Light> lightConfig;
+
+    /// ApplyFog, then ApplyCameraSettings onto the main camera.
+    void Start() override;
+
+    /// Writes the fog settings into the global render settings.
+    void ApplyFog();
+    /// When overrideCanmeraSettings: copies the camera template's world position, local rotation, clear
+    /// mode, background colour, field of view and clip planes onto `cam` (null: the main camera).
+    /// Nothing when either camera is missing.
+    void ApplyCameraSettings(engine::Camera* cam);
+    /// When overrideLightSettings: copies the light template's local rotation, colour and intensity onto
+    /// `light`. Nothing when either light is missing.
+    void ApplyLightSettings(engine::Light* light);
+
+    static void Reflect(engine::TypeInfo<EnvironmentSettings>& t) {
+        t.Field("fog", &EnvironmentSettings::fog)
+            .Field("fogColor", &EnvironmentSettings::fogColor)
+            .Field("fogMode", &EnvironmentSettings::fogMode)
+            .Field("fogStart", &EnvironmentSettings::fogStart)
+            .Field("fogEnd", &EnvironmentSettings::fogEnd)
+            .Field("fogDensity", &EnvironmentSettings::fogDensity)
+            .Field("overrideCanmeraSettings", &EnvironmentSettings::overrideCanmeraSettings)
+            .Field("cameraConfig", &EnvironmentSettings::cameraConfig)
+            .Field("overrideLightSettings", &EnvironmentSettings::overrideLightSettings)
+            .Field("lightConfig", &EnvironmentSettings::lightConfig)
+            .Method("Apply", &EnvironmentSettings::ApplyFog);
+    }
+};

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/time/Random.h"
+#include "track/EnvironmentPart.h"
+#include "track/Road.h"
+#include "track/TrackFixture.h"
+
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Vector3;
+using RoadCreator::SolidRoad;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kEps = 1e-4f;
+
+struct RoadTest : tracktest::TrackFixture {
+    RoadTest() {
+        roadObject = GameObject::Create("Road");
+        road = roadObject->AddComponent<Road>();
+    }
+
+    /// An environment piece under `parent` with one decoration child per theme entry.
+    EnvironmentPart* MakeEnvironment(const std::string& name, int entries, GameObject* parent) {
+        GameObject* go = GameObject::Create(name);
+        go->SetParent(parent, false);
+        auto* part = go->AddComponent<EnvironmentPart>();
+        for (int i = 0; i < entries; ++i) {
+            GameObject* decoration = GameObject::Create(name + "/" + std::to_string(i));
+            decoration->SetParent(go, false);
+            part->themes.push_back(decoration);
+        }
+        return part;
+    }
+
+    /// Which entries of a piece are active.
+    static std::vector<bool> Shown(const EnvironmentPart* part) {
+        std::vector<bool> shown;
+        for (const auto& entry : part->themes) shown.push_back(entry->IsActiveSelf());
+        return shown;
+    }
+
+    GameObject* roadObject;
+    Road* road;
+};
+
+}  // namespace
+
+TEST_F(RoadTest, BuildsItsSegmentsOnItsFirstFrameAndShowsTheEnvironmentOfTheFirstTwo) {
+    // Lengths 10.5, 20 and 7: 21, 40 and 14 samples.
+    SolidRoad* a = MakeStraight("A", 10, roadObject);
+    SolidRoad* b = MakeStraight("B", 19.5f, roadObject);
+    SolidRoad* c = MakeStraight("C", 6.5f, roadObject);
+    EnvironmentPart* envA = MakeEnvironment("EnvA", 5, a->GetGameObject());
+    EnvironmentPart* envB = MakeEnvironment("EnvB", 5, b->GetGameObject());
+    EnvironmentPart* envC = MakeEnvironment("EnvC", 5, c->GetGameObject());
+    EXPECT_FLOAT_EQ(road->Length(), 0);
+
+    world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(a->Length(), 10.5f);
+    EXPECT_FLOAT_EQ(b->Length(), 20);
+    EXPECT_FLOAT_EQ(c->Length(), 7);
+    EXPECT_FLOAT_EQ(road->Length(), 37.5f);
+    ASSERT_EQ(road->roadParts.size(), 3u);
+    EXPECT_EQ(road->roadParts[2].Get(), c);
+    EXPECT_TRUE(a->Initialized() && b->Initialized() && c->Initialized());
+    EXPECT_TRUE(envA->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(envB->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(envC->GetGameObject()->IsActiveSelf());
+    // The default theme, PurpleCity, everywhere; the hidden piece was themed too.
+    EXPECT_EQ(Shown(envC), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(road->environmentParts.size(), 3u);
+
+    world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(road->Length(), 37.5f);  // built once
+}
+
+TEST_F(RoadTest, EveryEnvironmentPieceShowsTheEntryOfTheTheme) {
+    EnvironmentPart* full = MakeEnvironment("Full", 5, roadObject);
+    EnvironmentPart* four = MakeEnvironment("Four", 4, roadObject);
+    four->GetGameObject()->SetActive(false);  // inactive pieces are themed as well
+    struct Case {
+        EnvironmentTheme theme;
+        std::vector<bool> full, four;
+    };
+    const Case cases[] = {
+        {EnvironmentTheme::BlueCity, {true, false, false, false, false}, {true, false, false, false}},
+        {EnvironmentTheme::ConeAbstract, {false, false, false, true, false}, {false, false, false, true}},
+        {EnvironmentTheme::Water, {false, false, false, false, true}, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.theme));
+        road->theme = c.theme;
+        road->RefreshEnvironment();
+        EXPECT_EQ(Shown(full), c.full);
+        EXPECT_EQ(Shown(four), c.four);
+    }
+}
+
+TEST_F(RoadTest, AnEmptyThemeEntryIsSkippedWithAWarning) {
+    EnvironmentPart* part = MakeEnvironment("Gappy", 3, roadObject);
+    engine::Destroy(part->themes[1].Get());
+    world.FlushDestroyed();
+    LogCapture capture;
+    part->ActiveTheme(EnvironmentTheme::Abstract);
+    EXPECT_TRUE(part->themes[2]->IsActiveSelf());
+    EXPECT_FALSE(part->themes[0]->IsActiveSelf());
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "EnvironmentPart 'Gappy' has no object for theme entry 1"));
+}
+
+TEST_F(RoadTest, RandomThemeNeverDrawsWater) {
+    const engine::Random::State saved = engine::Random::GetState();
+    engine::Random::InitState(1234);
+    road->theme = EnvironmentTheme::Water;
+    std::set<EnvironmentTheme> drawn;
+    for (int i = 0; i < 2000; ++i) {
+        road->RandomTheme();
+        drawn.insert(road->theme);
+    }
+    engine::Random::SetState(saved);
+    EXPECT_EQ(drawn, (std::set<EnvironmentTheme>{EnvironmentTheme::BlueCity, EnvironmentTheme::PurpleCity,
+                                                 EnvironmentTheme::Abstract, EnvironmentTheme::ConeAbstract}));
+}
+
+TEST_F(RoadTest, ValidateLevelPartLinksTheSegmentsAndStartsEachWhereThePreviousEnds) {
+    SolidRoad* a = MakeSegment("A", {Vector3(0, 0, 0), Vector3(0, 0, 10), Vector3(10, 0, 10)}, roadObject);
+    SolidRoad* b = MakeStraight("B", 5, roadObject);
+    SolidRoad* c = MakeStraight("C", 5, roadObject);
+    b->GetTransform()->SetPosition(Vector3(-50, 3, 7));
+    road->ValidateLevelPart();
+
+    EXPECT_EQ(a->Next.Get(), b);
+    EXPECT_EQ(b->Next.Get(), c);
+    EXPECT_EQ(c->Next.Get(), nullptr);
+    EXPECT_EQ(a->Backward.Get(), nullptr);
+    EXPECT_EQ(b->Backward.Get(), a);
+    EXPECT_EQ(c->Backward.Get(), b);
+    EXPECT_VEC_NEAR(b->GetTransform()->GetPosition(), Vector3(10, 0, 10), kEps);
+    EXPECT_VEC_NEAR(b->GetTransform()->Forward(), Vector3(1, 0, 0), kEps);
+    EXPECT_VEC_NEAR(c->GetTransform()->GetPosition(), Vector3(15, 0, 10), kEps);
+    EXPECT_VEC_NEAR(c->GetTransform()->Forward(), Vector3(1, 0, 0), kEps);
+}
+
+TEST_F(RoadTest, ALevelTemplateNamesEveryTrackFieldAndBuildsOnItsFirstFrame) {
+    auto level = engine::Template::Parse("Levels/Test", R"({"name": "Level", "children": [
+        {"name": "Road", "components": [{"type": "Road", "fields": {"theme": "Water"}}], "children": [
+            {"name": "S1", "components": [
+                {"type": "SolidRoad", "fields": {"Width": 4, "smooth": 0.1, "thickness": 2,
+                                                 "points": [[0, 0, 0], [0, 0, 10]], "Next": {"ref": "Road/S2"}}}],
+             "children": [
+                {"name": "Gates", "components": [{"type": "GroupElement", "fields": {"position": 4}}], "children": [
+                    {"name": "Gate", "components": [{"type": "GroupElement", "fields": {"position": 1}}]}]},
+                {"name": "Env", "components": [{"type": "EnvironmentPart", "fields": {"themes": [
+                    {"ref": "Road/S1/Env/Blue"}, null, null, null, {"ref": "Road/S1/Env/Sea"}]}}],
+                 "children": [{"name": "Blue"}, {"name": "Sea", "active": false}]}]},
+            {"name": "S2", "transform": {"position": [0, 0, 10.5]},
+             "components": [{"type": "SolidRoad", "fields": {"points": [[0, 0, 0], [0, 0, 5]]}}]}]},
+        {"name": "Look", "components": [{"type": "EnvironmentSettings", "fields": {
+            "fog": true, "fogMode": "ExponentialSquared", "fogColor": [0.5, 0.6, 0.7]}}]}]})",
+                                         "Levels/Test.json");
+    ASSERT_NE(level, nullptr);
+    GameObject* placed = level->Instantiate();
+    LogCapture capture;
+    world.Frame(kFrame);
+    EXPECT_EQ(capture.CountLevel(LogLevel::Warning), 3u);  // the three empty theme entries
+
+    auto* built = placed->Find("Road")->GetComponent<Road>();
+    EXPECT_FLOAT_EQ(built->Length(), 10.5f + 5.5f);
+    auto* s1 = placed->Find("Road/S1")->GetComponent<SolidRoad>();
+    EXPECT_EQ(s1->Next.Get(), placed->Find("Road/S2")->GetComponent<SolidRoad>());
+    EXPECT_EQ(s1->GetComponent<engine::MeshFilter>()->mesh->GetVertices()[0], Vector3(-4, 0, 0));
+    EXPECT_NEAR(placed->Find("Road/S1/Gates/Gate")->GetTransform()->GetPosition().z, 10 * 5 / 10.5f, kEps);
+    EXPECT_FALSE(placed->Find("Road/S1/Env/Blue")->IsActiveSelf());
+    EXPECT_TRUE(placed->Find("Road/S1/Env/Sea")->IsActiveSelf());
+    EXPECT_TRUE(engine::RenderSettings::fog);
+    engine::RenderSettings::Reset();
+}
