@@ -2,6 +2,7 @@
 
 #include "engine/EngineTypes.h"
 #include "frame/FrameTypes.h"
+#include "level/LevelTypes.h"
 #include "playerdata/PlayerDataTypes.h"
 #include "track/TrackTypes.h"
 
@@ -10,6 +11,7 @@ namespace app {
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     RegisterFrameTypes();
+    RegisterLevelTypes();
     RegisterPlayerDataTypes();
     RegisterTrackTypes();
 }

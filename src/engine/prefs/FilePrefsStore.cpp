@@ -23,7 +23,13 @@ namespace {
 
 std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// Appended piecewise: GCC 12 gives a false -Wrestrict warning on "'" + path.string() at -O2.
+std::string Quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted += path.native();
+    quoted += '\'';
+    return quoted;
+}
 
 enum class ReadStatus { Missing, Read, Failed };
 
