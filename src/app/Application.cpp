@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -163,6 +167,17 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         PrintError("--content needs an existing folder, got " + Quoted(options.contentDir));
         return EXIT_CODE_USAGE;
     }
+    // A script is read whole before the run: a mistake in it stops the run before its first frame
+    // rather than part-way through a replay.
+    std::unique_ptr<engine::ScriptedInputSource> script;
+    if (!options.inputFile.empty()) {
+        std::string why;
+        script = engine::ScriptedInputSource::Load(options.inputFile, why);
+        if (!script) {
+            PrintError("--input " + Quoted(options.inputFile) + ": " + why);
+            return EXIT_CODE_USAGE;
+        }
+    }
     fs::path dataFolder = options.dataDir.empty() ? DefaultDataFolder() : Absolute(options.dataDir);
     if (dataFolder.empty()) {
         PrintError("cannot find a data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir DIR)");
@@ -171,6 +186,17 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     if (std::string error = PrepareDataFolder(dataFolder); !error.empty()) {
         PrintError(error);
         return EXIT_CODE_FAILED;
+    }
+
+    // Opened after the script was read, so recording a replay over its own script still works.
+    std::ofstream recordFile;
+    if (!options.recordFile.empty()) {
+        recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            PrintError("--record cannot write " + Quoted(options.recordFile) + ": " +
+                       std::error_code(errno, std::generic_category()).message());
+            return EXIT_CODE_USAGE;
+        }
     }
 
     // --- Engine services, all before the world exists --------------------------------------------
@@ -189,12 +215,19 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Resources::SetRoot(contentFolder);
     RegisterGameTypes();
     engine::Random::InitState(seed);
+    if (script)
+        Log::Info(std::string(PROGRAM_NAME) + ": replaying input from " + Quoted(options.inputFile) + " (" +
+                  std::to_string(script->GetEntries().size()) + " changes)");
+    if (recordFile.is_open()) Log::Info(std::string(PROGRAM_NAME) + ": recording input to " + Quoted(options.recordFile));
 
     // --- The run ---------------------------------------------------------------------------------
     bool saved = false;
     {
         QuitOnSignals quitOnSignals;
         engine::World world;
+        engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
+        if (script) input.SetSource(std::move(script));
+        if (recordFile.is_open()) input.SetRecorder(std::make_unique<engine::InputRecorder>(recordFile));
         if (setup) {
             setup(world);
         } else {
@@ -213,13 +246,21 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         saved = engine::Prefs::Save();
     }  // the world is destroyed here: OnDisable and OnDestroy of everything left
 
+    bool recorded = true;
+    if (recordFile.is_open()) {
+        recordFile.flush();
+        recorded = static_cast<bool>(recordFile);
+        if (!recorded) Log::Error("the input record " + Quoted(options.recordFile) + " could not be written in full");
+        recordFile.close();
+    }
+
     // Hand back the process-wide services as a later run (or test) expects to find them. What
     // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
     // OnApplicationQuit.
     engine::Prefs::SetStore(nullptr);
     engine::Resources::ClearCache();
     Log::OpenFile({});
-    return saved ? EXIT_CODE_OK : EXIT_CODE_FAILED;
+    return saved && recorded ? EXIT_CODE_OK : EXIT_CODE_FAILED;
 }
 
 }  // namespace app

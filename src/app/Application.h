@@ -14,7 +14,8 @@ namespace app {
 constexpr int EXIT_CODE_OK = 0;
 /// The run could not start or finish properly (data folder unusable, final save failed).
 constexpr int EXIT_CODE_FAILED = 1;
-/// The command line was not understood, or asked for something this build cannot do.
+/// The command line was not understood, asked for something this build cannot do, or named a file
+/// that cannot be used (a missing content folder, a malformed --input script, an unwritable --record file).
 constexpr int EXIT_CODE_USAGE = 2;
 
 /// Called once the world exists and before its first frame, in place of the game's own start (loading
@@ -22,8 +23,10 @@ constexpr int EXIT_CODE_USAGE = 2;
 using WorldSetup = std::function<void(engine::World& world)>;
 
 /// Parses the command line, prepares the data folder, log, preferences, content and random seed,
-/// runs the main loop and returns the process exit code. Problems with the command line or the data
-/// folder are reported as one line on stderr. On the way out: quit hooks, then the preferences are
+/// runs the main loop and returns the process exit code. Problems with the command line, the files it
+/// names (an --input script is read whole first) or the data folder are reported as one line on stderr,
+/// before the first frame. With --record, the input of every frame is written as the run goes and
+/// flushed at the end. On the way out: quit hooks, then the preferences are
 /// saved, then the world is destroyed. Afterwards the log file is closed, the signal handlers are
 /// restored, the preferences store is an in-memory one and the content cache is empty, so tests can
 /// run it more than once in one process.

@@ -67,6 +67,20 @@ constexpr Flag FLAGS[] = {
          o.contentDir = std::filesystem::path(v);
          return true;
      }},
+    {"--input", "FILE", "a file",
+     "replay the pointer and keys from FILE (JSON lines, as --record writes them) instead of live input",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.inputFile = std::filesystem::path(v);
+         return true;
+     }},
+    {"--record", "FILE", "a file",
+     "record the run's pointer and keys into FILE, a script --input replays exactly",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.recordFile = std::filesystem::path(v);
+         return true;
+     }},
     {"--help", "", "", "print this help and exit",
      [](LaunchOptions& o, std::string_view) {
          o.help = true;

@@ -23,6 +23,10 @@ struct LaunchOptions {
     std::filesystem::path dataDir;
     /// Folder content is loaded from; empty: the content folder of the build.
     std::filesystem::path contentDir;
+    /// Input script to replay instead of live input (JSON Lines, see ScriptedInputSource); empty: none.
+    std::filesystem::path inputFile;
+    /// File to record the run's input into, in the same format; empty: none.
+    std::filesystem::path recordFile;
     /// Print the usage and exit.
     bool help = false;
 

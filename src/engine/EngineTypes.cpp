@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/Animator.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -11,6 +13,9 @@
 namespace engine {
 
 void RegisterEngineTypes() {
+    TypeRegistry::Register<Animation>();
+    TypeRegistry::Register<Animator>();
+    TypeRegistry::Register<AnimatorController>();
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<MeshFilter>();

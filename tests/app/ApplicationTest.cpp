@@ -16,6 +16,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/Prefs.h"
@@ -260,6 +261,43 @@ TEST_F(RunApplicationTest, HelpPrintsUsageAndStartsNothing) {
     EXPECT_FALSE(fs::exists(data));
 }
 
+TEST_F(RunApplicationTest, AnInputScriptIsReplayedAndARecordingOfTheRunReplaysTheSame) {
+    // Canonical lines, as the recorder writes them, so the recording of the replay is the same text.
+    const std::string script =
+        "{\"frame\": 2, \"down\": true, \"x\": 270, \"y\": 480}\n"
+        "{\"frame\": 3, \"down\": true, \"x\": 282.5, \"y\": 479}\n"
+        "{\"frame\": 3, \"key\": \"space\"}\n"
+        "{\"frame\": 5, \"down\": false}\n";
+    std::ofstream(tmp / "script.jsonl") << script;
+    std::vector<std::string> seen;
+    record.onUpdate = [&](int) {
+        engine::Vector3 at = engine::Input::MousePosition();
+        seen.push_back(std::string(engine::Input::GetMouseButtonDown(0) ? "down " : "") +
+                       (engine::Input::GetMouseButton(0) ? "held " : "") +
+                       (engine::Input::GetMouseButtonUp(0) ? "up " : "") +
+                       (engine::Input::GetKeyDown(engine::Key::Space) ? "space " : "") + std::to_string(at.x) + "," +
+                       std::to_string(at.y));
+    };
+    const fs::path recorded = tmp / "recorded.jsonl";
+    ASSERT_EQ(Run({"--headless", "--frames", "7", "--data-dir", data.string(), "--input", (tmp / "script.jsonl").string(),
+                   "--record", recorded.string()}),
+              0);
+    const std::vector<std::string> expected = {
+        "0.000000,0.000000",           "0.000000,0.000000",
+        "down held 270.000000,480.000000", "held space 282.500000,479.000000",
+        "held 282.500000,479.000000",  "up 282.500000,479.000000",
+        "282.500000,479.000000",
+    };
+    EXPECT_EQ(seen, expected);
+    std::ifstream in(recorded);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, script);
+
+    seen.clear();
+    ASSERT_EQ(Run({"--headless", "--frames", "7", "--data-dir", data.string(), "--input", recorded.string()}), 0);
+    EXPECT_EQ(seen, expected);
+}
+
 struct FailureCase {
     const char* what;
     std::vector<std::string> args;
@@ -271,6 +309,8 @@ struct FailureCase {
 TEST_F(RunApplicationTest, ProblemsStopBeforeTheRunWithOneLineAndTheirExitCode) {
     std::ofstream(tmp / "a-file") << "not a folder";
     const std::string file = (tmp / "a-file").string();
+    std::ofstream(tmp / "bad.jsonl") << "{\"frame\": 3, \"key\": \"space\"}\n\n{\"frame\": 4, \"key\": \"spcae\"}\n";
+    const std::string badScript = (tmp / "bad.jsonl").string();
     const FailureCase cases[] = {
         {"no window without --headless", {"--frames", "5", "--data-dir", data.string()}, 2, "--headless"},
         {"unknown flag", {"--headless", "--no-such-flag"}, 2, "unknown flag '--no-such-flag'"},
@@ -281,6 +321,18 @@ TEST_F(RunApplicationTest, ProblemsStopBeforeTheRunWithOneLineAndTheirExitCode) 
          {"--headless", "--data-dir", data.string(), "--content", (tmp / "nowhere").string()},
          2,
          "nowhere"},
+        {"malformed input script",
+         {"--headless", "--data-dir", data.string(), "--input", badScript},
+         2,
+         "--input '" + badScript + "': line 3: unknown key name \"spcae\""},
+        {"missing input script",
+         {"--headless", "--data-dir", data.string(), "--input", (tmp / "none.jsonl").string()},
+         2,
+         "none.jsonl': cannot read the file: No such file or directory"},
+        {"record file in a missing folder",
+         {"--headless", "--data-dir", data.string(), "--record", (tmp / "no" / "rec.jsonl").string()},
+         2,
+         "--record cannot write '" + (tmp / "no" / "rec.jsonl").string() + "'"},
     };
     for (const FailureCase& c : cases) {
         testing::internal::CaptureStderr();

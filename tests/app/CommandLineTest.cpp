@@ -36,6 +36,8 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--data-dir=--odd"}, With([](LaunchOptions& o) { o.dataDir = "--odd"; })},
         {{"--content", "../content"}, With([](LaunchOptions& o) { o.contentDir = "../content"; })},
         {{"--help"}, With([](LaunchOptions& o) { o.help = true; })},
+        {{"--input", "runs/level3.jsonl", "--record=out.jsonl"},
+         With([](LaunchOptions& o) { o.inputFile = "runs/level3.jsonl"; o.recordFile = "out.jsonl"; })},
         // The last of a repeated flag wins.
         {{"--frames", "3", "--seed", "9", "--frames=7"}, With([](LaunchOptions& o) { o.frames = 7; o.seed = 9; })},
     };
@@ -79,6 +81,9 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, got '-1'"},
         {{"--seed", "0x10"}, "--seed needs a whole number from 0 to 4294967295, got '0x10'"},
         {{"--data-dir="}, "--data-dir needs a folder, got ''"},
+        {{"--input"}, "--input needs a value: a file"},
+        {{"--record", "--headless"}, "--record needs a value: a file"},
+        {{"--input="}, "--input needs a file, got ''"},
         {{"--headless=yes"}, "--headless takes no value, got '--headless=yes'"},
         {{"--help=1"}, "--help takes no value, got '--help=1'"},
         // The first problem is reported, and --help does not hide one.
@@ -113,7 +118,8 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
         std::getline(words, description);
         EXPECT_GT(description.size(), 10u) << "no description: " << line;
     }
-    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--frames", "--seed", "--data-dir", "--content", "--help"}));
+    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
+                                             "--help"}));
 }
 
 }  // namespace
