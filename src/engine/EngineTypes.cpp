@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -20,6 +21,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<MeshFilter>();
     TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<SkinnedMeshRenderer>();
     TypeRegistry::Register<CanvasGroup>();
     TypeRegistry::Register<RectTransform>();
 }

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,11 @@ namespace engine {
 namespace {
 
 std::string Describe(const Mesh& mesh) { return "Mesh '" + mesh.name + "'"; }
+
+std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Registered() {
+    static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
+    return meshes;
+}
 
 }  // namespace
 
@@ -91,12 +97,98 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds::FromMinMax(lo, hi);
 }
 
+bool Mesh::AddBlendShape(std::string name, std::vector<Vector3> deltaVertices, std::vector<Vector3> deltaNormals) {
+    if (deltaVertices.size() != vertices_.size()) {
+        Log::Error(Describe(*this) + ": blend shape '" + name + "' has " + std::to_string(deltaVertices.size()) +
+                   " position deltas for " + std::to_string(vertices_.size()) +
+                   " vertices; give one per vertex (set the vertices first)");
+        return false;
+    }
+    if (!CheckPerVertex(deltaNormals.size(), "blend shape normal deltas")) return false;
+    if (GetBlendShapeIndex(name) >= 0) {
+        Log::Error(Describe(*this) + " already has a blend shape '" + name + "'; give each shape its own name");
+        return false;
+    }
+    blendShapes_.push_back({std::move(name), std::move(deltaVertices), std::move(deltaNormals)});
+    ++version_;
+    return true;
+}
+
+const BlendShape* Mesh::GetBlendShape(int index) const {
+    if (index < 0 || index >= GetBlendShapeCount()) {
+        Log::Error(Describe(*this) + " has no blend shape " + std::to_string(index) + " (it has " +
+                   std::to_string(GetBlendShapeCount()) + ")");
+        return nullptr;
+    }
+    return &blendShapes_[static_cast<size_t>(index)];
+}
+
+const std::string& Mesh::GetBlendShapeName(int index) const {
+    static const std::string none;
+    const BlendShape* shape = GetBlendShape(index);
+    return shape ? shape->name : none;
+}
+
+int Mesh::GetBlendShapeIndex(std::string_view name) const {
+    for (size_t i = 0; i < blendShapes_.size(); ++i)
+        if (blendShapes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Mesh::ClearBlendShapes() {
+    blendShapes_.clear();
+    ++version_;
+}
+
+bool Mesh::SetBoneWeights(std::vector<BoneWeight> boneWeights) {
+    if (!CheckPerVertex(boneWeights.size(), "bone weights")) return false;
+    for (size_t v = 0; v < boneWeights.size(); ++v) {
+        for (size_t k = 0; k < 4; ++k) {
+            float weight = boneWeights[v].weight[k];
+            int bone = boneWeights[v].boneIndex[k];
+            // Written as a negation so a weight that is not a number is refused too.
+            if (!(weight >= 0) || (weight > 0 && bone < 0)) {
+                Log::Error(Describe(*this) + ": vertex " + std::to_string(v) + " has influence " +
+                           std::to_string(k) + " on bone " + std::to_string(bone) + " with weight " +
+                           std::to_string(weight) + "; bone indices and weights must not be negative");
+                return false;
+            }
+        }
+    }
+    boneWeights_ = std::move(boneWeights);
+    ++version_;
+    return true;
+}
+
+void Mesh::SetBindPoses(std::vector<Matrix4x4> bindPoses) {
+    bindPoses_ = std::move(bindPoses);
+    ++version_;
+}
+
 void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
     uv_.clear();
     subMeshes_.clear();
+    blendShapes_.clear();
+    boneWeights_.clear();
+    bindPoses_.clear();
     ++version_;
 }
+
+void Mesh::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
+    if (mesh)
+        Registered()[name] = std::move(mesh);
+    else
+        Registered().erase(name);
+}
+
+std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
+    auto& meshes = Registered();
+    auto it = meshes.find(name);
+    return it == meshes.end() ? nullptr : it->second;
+}
+
+void Mesh::ClearRegistered() { Registered().clear(); }
 
 }  // namespace engine
