@@ -3,7 +3,10 @@
 #include "engine/EngineTypes.h"
 #include "frame/FrameTypes.h"
 #include "level/LevelTypes.h"
+#include "player/PlayerTypes.h"
 #include "playerdata/PlayerDataTypes.h"
+#include "services/ServicesTypes.h"
+#include "shop/ShopTypes.h"
 #include "track/TrackTypes.h"
 
 namespace app {
@@ -13,6 +16,9 @@ void RegisterGameTypes() {
     RegisterFrameTypes();
     RegisterLevelTypes();
     RegisterPlayerDataTypes();
+    RegisterPlayerTypes();
+    RegisterServicesTypes();
+    RegisterShopTypes();
     RegisterTrackTypes();
 }
 

@@ -1,0 +1,41 @@
+#include "player/PlayerLoader.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/content/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "shop/ShopManager.h"
+
+void PlayerLoader::Awake() {
+    ::Player* placed = GetComponentInChildren<::Player>();
+    player_ = placed;
+    ShopManager* shop = ShopManager::Instance();
+    if (!shop) return;
+    const std::string skin = shop->CurrentSkin();
+    if (placed && placed->GetName() == skin) return;
+
+    if (placed) placed->GetGameObject()->SetActive(false);
+    const std::shared_ptr<const engine::Template> model = shop->GetSkinModel(skin);
+    if (!model) {
+        engine::Log::Warning("PlayerLoader on '" + GetName() + "': no skin template '" + ShopManager::SKIN_FOLDER +
+                             skin + "', so the character has no body; add it to the content");
+        return;
+    }
+    engine::GameObject* instance = model->Instantiate(GetGameObject());
+    player_ = instance->GetComponent<::Player>();
+    if (!player_)
+        engine::Log::Warning("PlayerLoader on '" + GetName() + "': the skin template '" + ShopManager::SKIN_FOLDER +
+                             skin + "' has no Player on its root; the character has no body");
+}
+
+void PlayerLoader::Idle() { FireTrigger("idle"); }
+void PlayerLoader::Run() { FireTrigger("run"); }
+void PlayerLoader::Jump() { FireTrigger("jump"); }
+
+void PlayerLoader::FireTrigger(const char* trigger) {
+    ::Player* body = player_.Get();
+    if (!body || body->Dead()) return;
+    if (engine::Animator* machine = body->animator.Get()) machine->SetTrigger(trigger);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Below the character root, makes sure the body below it is the skin the player selected in the shop:
+// at creation, a placed skin whose object is named like the selected skin id stays; any other is
+// deactivated and an instance of the selected skin's template ("Skins/" + id) takes its place. Also
+// offers the animation operations the movement hooks call (content binds them to PlayerController's
+// startIdleEvent, startRunEvent and startJumpEvent).
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "player/Player.h"
+
+class PlayerLoader : public engine::Component {
+public:
+    /// The active body; the deactivated placed one when the selected skin's template could not be
+    /// loaded, nullptr when there was no body at all.
+    ::Player* Player() const { return player_.Get(); }
+
+    /// Swaps the placed skin for the selected one when they differ.
+    void Awake() override;
+
+    /// Fire "idle", "run" and "jump" on the active body's animation state machine, each only while the
+    /// body is alive.
+    void Idle();
+    void Run();
+    void Jump();
+
+    static void Reflect(engine::TypeInfo<PlayerLoader>& t) {
+        t.Method("Idle", &PlayerLoader::Idle).Method("Run", &PlayerLoader::Run).Method("Jump", &PlayerLoader::Jump);
+    }
+
+private:
+    void FireTrigger(const char* trigger);
+
+    engine::Handle<::Player> player_;
+};

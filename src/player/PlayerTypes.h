@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the player's components with the content type registry.
+void RegisterPlayerTypes();

@@ -1,0 +1,5 @@
+#include "player/SplineController.h"
+
+#include "engine/core/Transform.h"
+
+void SplineController::LateUpdate() { GetTransform()->SetLocalPosition(start + (end - start) * tall); }

@@ -1,0 +1,148 @@
+#pragma once
+// The smallest level the player tests need, from the real content: a flat road, a main camera looking
+// down the track, and the character root (capsule, movement controller, tag) with a skin loader below
+// it that brings in "Skins/Default". The pointer is set by hand.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ManualInputSource.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Random.h"
+#include "level/FinishLine.h"
+#include "player/Player.h"
+#include "player/PlayerController.h"
+#include "player/PlayerLoader.h"
+
+namespace playertest {
+
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr double FRAME = 1.0 / 60.0;
+
+class PlayerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::RegisterGameTypes();
+        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        engine::Random::InitState(7);
+        ResetClassState();
+        auto source = std::make_unique<engine::ManualInputSource>();
+        input = source.get();
+        world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
+    }
+    void TearDown() override {
+        ResetClassState();
+        engine::Prefs::SetStore(nullptr);
+        engine::Resources::SetRoot("content");
+    }
+
+    /// Class-wide state lives for the whole program: every test starts from, and leaves, its start value.
+    void ResetClassState() {
+        PlayerController::CanSwipe = true;
+        if (FinishLine::IsStopRequested()) {
+            GameObject* sweeper = GameObject::Create("Sweeper");
+            sweeper->AddComponent<FinishLine>();
+            world.Frame(FRAME);
+            world.Destroy(sweeper);
+            world.FlushDestroyed();
+        }
+        FinishLine::Finished = false;
+    }
+
+    void Frames(int n, double frame = FRAME) {
+        for (int i = 0; i < n; ++i) world.Frame(frame);
+    }
+
+    /// A flat road at y = 0 along +z from z = −5, x in [−8, 8], solid for the capsule.
+    GameObject* MakeRoad(float length = 200) {
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->name = "road";
+        const float halfWidth = 8;
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        const int quads = static_cast<int>(length);
+        for (int i = 0; i <= quads; ++i) {
+            vertices.push_back({-halfWidth, 0, -5.0f + i});
+            vertices.push_back({halfWidth, 0, -5.0f + i});
+        }
+        for (int i = 0; i < quads; ++i) {
+            const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+            triangles.insert(triangles.end(), {a, c, b, b, c, d});
+        }
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetSubMeshCount(1);
+        mesh->SetTriangles(std::move(triangles), 0);
+        GameObject* road = GameObject::Create("Road");
+        road->AddComponent<engine::MeshFilter>()->mesh = mesh;
+        road->AddComponent<engine::MeshCollider>();
+        return road;
+    }
+
+    /// The main camera behind and above the start, looking along +z (screen x is world x).
+    engine::Camera* MakeCamera() {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->SetTag(engine::Camera::MAIN_CAMERA_TAG);
+        go->GetTransform()->SetPosition({0, 6, -8});
+        return go->AddComponent<engine::Camera>();
+    }
+
+    /// The character root at the origin: capsule (feet at the object's origin), controller, player tag,
+    /// and below it a skin loader that brings in the selected skin.
+    PlayerController* MakeCharacter() {
+        GameObject* root = GameObject::Create("Character");
+        root->SetTag("Player");
+        auto* capsule = root->AddComponent<engine::CharacterController>();
+        capsule->SetCenter({0, 1, 0});
+        controller = root->AddComponent<PlayerController>();
+        GameObject* loaderObject = GameObject::Create("Loader");
+        loaderObject->SetParent(root, false);
+        loader = loaderObject->AddComponent<PlayerLoader>();
+        return controller;
+    }
+
+    Vector3 Position() const { return controller->GetTransform()->GetPosition(); }
+
+    /// Pixel x of the screen centre, and a pixel height in the lower half where the finger rests.
+    static constexpr float CENTER_X = 540;
+    static constexpr float FINGER_Y = 500;
+
+    void Press(float x) {
+        input->pointerDown = true;
+        input->pointerPosition = {x, FINGER_Y};
+    }
+    void MoveFinger(float x) { input->pointerPosition = {x, FINGER_Y}; }
+    void Release() { input->pointerDown = false; }
+
+    /// Loaded scenes named `name`.
+    static int LoadedScenes(const std::string& name) {
+        int count = 0;
+        for (engine::Scene* scene : engine::SceneManager::GetLoadedScenes()) count += scene->GetName() == name;
+        return count;
+    }
+
+    engine::World world;
+    engine::ManualInputSource* input = nullptr;
+    PlayerController* controller = nullptr;
+    PlayerLoader* loader = nullptr;
+};
+
+}  // namespace playertest
