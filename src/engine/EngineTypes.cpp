@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -23,6 +24,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Animation>();
     TypeRegistry::Register<Animator>();
     TypeRegistry::Register<AnimatorController>();
+    TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<MeshFilter>();

@@ -1,0 +1,137 @@
+#include "engine/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include "AudioFixture.h"
+#include "engine/log/Log.h"
+
+using namespace engine;
+using audiotest::WavBytes;
+
+namespace {
+
+class AudioClipTest : public audiotest::AudioContentTest {};
+
+TEST_F(AudioClipTest, Loads16BitMonoByResourceName) {
+    const std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768};
+    WriteClip("Sounds/beep", WavBytes().Fmt(1, 1, 22050, 16).Data16(samples).Bytes());
+    LogCapture log;
+
+    std::shared_ptr<const AudioClip> clip = AudioClip::Load("Sounds/beep");
+
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetName(), "Sounds/beep");
+    EXPECT_EQ(clip->GetFrequency(), 22050);
+    EXPECT_EQ(clip->GetChannels(), 1);
+    EXPECT_EQ(clip->GetSampleCount(), 5u);
+    EXPECT_FLOAT_EQ(clip->GetLength(), 5.0f / 22050);
+    EXPECT_EQ(clip->GetData(), samples);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(AudioClipTest, Reads8BitStereoPastChunksItDoesNotKnow) {
+    // An odd-sized LIST chunk before "fmt " (padded to even) and a "fact" chunk between the two.
+    const std::vector<uint8_t> bytes = WavBytes()
+                                           .Chunk("LIST", {'a', 'b', 'c'})
+                                           .Fmt(1, 2, 8000, 8)
+                                           .Chunk("fact", {1, 0, 0, 0})
+                                           .Chunk("data", {128, 255, 0, 128, 7})
+                                           .Bytes();
+    WriteClip("Sounds/stereo", bytes);
+
+    std::shared_ptr<const AudioClip> clip = AudioClip::Load("Sounds/stereo");
+
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetChannels(), 2);
+    // Unsigned 8-bit around 128 becomes signed 16-bit; the last, half frame is dropped.
+    EXPECT_EQ(clip->GetData(), (std::vector<int16_t>{0, 32512, -32768, 0}));
+    EXPECT_EQ(clip->GetSampleCount(), 2u);
+}
+
+TEST_F(AudioClipTest, ReadsExtensibleFormatWithPcmInside) {
+    std::vector<uint8_t> fmt;
+    WavBytes::U16(fmt, 0xFFFE);
+    WavBytes::U16(fmt, 1);
+    WavBytes::U32(fmt, 44100);
+    WavBytes::U32(fmt, 88200);
+    WavBytes::U16(fmt, 2);
+    WavBytes::U16(fmt, 16);
+    WavBytes::U16(fmt, 22);      // extension size
+    WavBytes::U16(fmt, 16);      // valid bits
+    WavBytes::U32(fmt, 0);       // channel mask
+    WavBytes::U16(fmt, 1);       // sub-format GUID, starting with the PCM tag
+    fmt.resize(40, 0);
+    std::string error;
+
+    auto clip = AudioClip::FromWav("x", WavBytes().Chunk("fmt ", fmt).Data16({5, -5}).Bytes(), error);
+
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->GetData(), (std::vector<int16_t>{5, -5}));
+}
+
+TEST_F(AudioClipTest, EmptyDataIsAClipOfNoLength) {
+    std::string error;
+    auto clip = AudioClip::FromWav("x", WavBytes().Fmt(1, 1, 44100, 16).Data16({}).Bytes(), error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->GetSampleCount(), 0u);
+    EXPECT_FLOAT_EQ(clip->GetLength(), 0.0f);
+}
+
+TEST_F(AudioClipTest, MissingFileIsNullWithoutALine) {
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Load("Sounds/nothing-here"), nullptr);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(AudioClipTest, UnsafeNamesAreRefusedWithoutOpeningAnything) {
+    // A real WAV just outside the content folder: a name that climbs out must not reach it.
+    WriteFile(base / "outside.wav", WavBytes().Fmt(1, 1, 44100, 16).Data16({1}).Bytes());
+    const char* names[] = {"", "../outside", "Sounds/../../outside", "/etc/passwd", "Sounds\\punch", "Sounds//punch",
+                           "Sounds/punch/"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_EQ(AudioClip::Load(name), nullptr);
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "rejected the resource name"));
+    }
+}
+
+TEST_F(AudioClipTest, MalformedFilesAreRefusedWithOneLineNamingFileAndProblem) {
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        const char* fragment;
+    };
+    std::vector<uint8_t> truncated = WavBytes().Fmt(1, 1, 44100, 16).Data16({1, 2, 3, 4}).Bytes();
+    truncated.resize(truncated.size() - 3);
+    const std::vector<uint8_t> noHeader = {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Case cases[] = {
+        {"not RIFF", noHeader, "no RIFF/WAVE header"},
+        {"too short", {'R', 'I', 'F', 'F'}, "no RIFF/WAVE header"},
+        {"no fmt", WavBytes().Data16({1}).Bytes(), "no 'fmt ' chunk"},
+        {"no data", WavBytes().Fmt(1, 1, 44100, 16).Bytes(), "no 'data' chunk"},
+        {"float samples", WavBytes().Fmt(3, 1, 44100, 32).Data16({0, 0}).Bytes(), "format tag 3 is not PCM"},
+        {"24-bit", WavBytes().Fmt(1, 1, 44100, 24).Data16({0, 0, 0}).Bytes(), "24-bit samples"},
+        {"three channels", WavBytes().Fmt(1, 3, 44100, 16).Data16({0, 0, 0}).Bytes(), "3 channels"},
+        {"zero channels", WavBytes().Fmt(1, 0, 44100, 16).Data16({0}).Bytes(), "0 channels"},
+        {"rate too low", WavBytes().Fmt(1, 1, 100, 16).Data16({0}).Bytes(), "sample rate 100 Hz"},
+        {"bad block align", WavBytes().Fmt(1, 2, 44100, 16, 2).Data16({0, 0}).Bytes(), "block align 2"},
+        {"short fmt", WavBytes().Chunk("fmt ", {1, 0, 1, 0}).Data16({0}).Bytes(), "fewer than 16"},
+        {"truncated data", truncated, "runs past the end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteClip("Sounds/bad", c.bytes);
+        LogCapture log;
+
+        EXPECT_EQ(AudioClip::Load("Sounds/bad"), nullptr);
+
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].level, LogLevel::Error);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, (root / "Sounds/bad.wav").string() + ": "));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.fragment)) << log.Entries()[0].message;
+    }
+}
+
+}  // namespace
