@@ -2,6 +2,7 @@
 
 #include <unistd.h>  // access
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
@@ -22,8 +24,11 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "engine/time/Time.h"
@@ -40,7 +45,7 @@ constexpr const char* PROGRAM_NAME = "formula-runner";
 constexpr const char* LOG_FILE_NAME = "formula-runner.log";
 /// The previous run's log, kept so a crash report can still be read after restarting.
 constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
-/// Headless frames are always exactly this long, so a run is the same on every machine.
+/// Headless and offscreen frames are always exactly this long, so a run is the same on every machine.
 constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
 
 /// The one line a user sees when a run cannot start.
@@ -135,6 +140,64 @@ void RunHeadlessLoop(engine::World& world, std::optional<uint64_t> frames) {
     }
 }
 
+/// What a run with a window (or offscreen) is asked to show and keep.
+struct WindowRun {
+    engine::Window& window;
+    engine::Renderer& renderer;
+    std::optional<uint64_t> frames;
+    /// Empty: no screenshot.
+    fs::path screenshot;
+};
+
+/// Frames until `frames` ran or a quit was requested: events, the frame (real time in a window, fixed
+/// 1/60 s offscreen), the screenshot of the last frame before it is swapped away, the swap, then pacing
+/// to the target frame rate. While the window is paused (unfocused or minimised) no frames run. False
+/// when the screenshot could not be written.
+bool RunWindowLoop(engine::World& world, const WindowRun& run) {
+    using Clock = std::chrono::steady_clock;
+    const bool fixedFrames = run.window.IsOffscreen();
+    bool shotTaken = false, shotWritten = true;
+    auto takeShot = [&] {
+        shotTaken = true;
+        shotWritten = run.renderer.SaveScreenshot(run.screenshot);
+    };
+    Clock::time_point last = Clock::now();
+    uint64_t frame = 0;
+    while (!run.frames || frame < *run.frames) {
+        run.window.PollEvents();
+        if (engine::Application::IsQuitRequested()) break;
+        if (run.window.IsPaused()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Time spent away is not game time.
+            last = Clock::now();
+            continue;
+        }
+        const Clock::time_point start = Clock::now();
+        // The first frame has no previous one to measure from: it counts as one at 60 fps.
+        const double dt = fixedFrames || frame == 0 ? HEADLESS_FRAME_SECONDS
+                                                    : std::chrono::duration<double>(start - last).count();
+        last = start;
+        world.Frame(dt);
+        engine::Prefs::Tick(engine::Time::UnscaledTime());
+        ++frame;
+        const bool lastFrame = engine::Application::IsQuitRequested() || (run.frames && frame >= *run.frames);
+        if (lastFrame && !run.screenshot.empty()) takeShot();
+        run.window.SwapBuffers();
+        if (lastFrame) break;
+        const int fps = engine::Application::GetTargetFrameRate();
+        if (!fixedFrames && fps > 0)
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(1.0 / fps)));
+    }
+    if (!run.screenshot.empty() && !shotTaken) {
+        // The quit came between frames (closing the window, a signal): the last frame was swapped
+        // away, so draw the unchanged world once more.
+        run.renderer.Render();
+        takeShot();
+    }
+    return shotWritten;
+}
+
 }  // namespace
 
 void SetApplicationPaused(engine::World& world, bool paused) {
@@ -154,9 +217,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         std::fputs(CommandLine::Usage().c_str(), stdout);
         return EXIT_CODE_OK;
     }
-    if (!options.headless) {
-        // Until the window lands, every run is headless; say how to get one rather than fail obscurely.
-        PrintError("this build has no window yet; run with --headless (see --help)");
+    if (!options.headless && !options.offscreen && !engine::Window::HasDisplay()) {
+        PrintError("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): run with --offscreen to "
+                   "render without one, or --headless to run without rendering");
         return EXIT_CODE_USAGE;
     }
 
@@ -187,6 +250,33 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         PrintError(error);
         return EXIT_CODE_FAILED;
     }
+    if (const fs::path folder = options.screenshotFile.parent_path(); !folder.empty() && !fs::is_directory(folder)) {
+        PrintError("--screenshot cannot write " + Quoted(options.screenshotFile) + ": there is no folder " +
+                   Quoted(folder));
+        return EXIT_CODE_USAGE;
+    }
+
+    // The window opens before the log or the record file is touched, so a machine that cannot show one
+    // loses nothing. Its pause events reach the world once there is one.
+    engine::Screen::Reset();
+    engine::World* pauseTarget = nullptr;
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) {
+        engine::WindowOptions windowOptions;
+        windowOptions.offscreen = options.offscreen;
+        windowOptions.fullscreen = options.fullscreen;
+        windowOptions.onPauseChanged = [&pauseTarget](bool paused) {
+            if (pauseTarget) SetApplicationPaused(*pauseTarget, paused);
+        };
+        std::string error;
+        window = engine::Window::Open(std::move(windowOptions), error);
+        if (!window) {
+            PrintError(error + (options.offscreen ? std::string("; --headless runs without rendering")
+                                                  : std::string("; run with --offscreen to render without a display, "
+                                                                "or --headless to run without rendering")));
+            return EXIT_CODE_USAGE;
+        }
+    }
 
     // Opened after the script was read, so recording a replay over its own script still works.
     std::ofstream recordFile;
@@ -201,13 +291,17 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
 
     // --- Engine services, all before the world exists --------------------------------------------
     engine::Application::Reset();
-    engine::Application::SetHeadless(true);
+    engine::Application::SetHeadless(options.headless);
     engine::Application::SetPersistentDataPath(dataFolder);
     engine::Application::SetStatePath(dataFolder / "state");
     OpenLogFile(engine::Application::StatePath());
     // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
     const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
-    Log::Info(std::string(PROGRAM_NAME) + ": headless, " +
+    const char* mode = options.headless    ? "headless"
+                       : options.offscreen ? "offscreen"
+                       : options.fullscreen ? "fullscreen"
+                                            : "windowed";
+    Log::Info(std::string(PROGRAM_NAME) + ": " + mode + ", " +
               (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
               ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
               Quoted(contentFolder));
@@ -222,11 +316,15 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
 
     // --- The run ---------------------------------------------------------------------------------
     bool saved = false;
+    bool screenshotWritten = true;
     {
         QuitOnSignals quitOnSignals;
         engine::World world;
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
-        if (script) input.SetSource(std::move(script));
+        if (script)
+            input.SetSource(std::move(script));
+        else if (window && !window->IsOffscreen())
+            input.SetSource(window->CreateInputSource());
         if (recordFile.is_open()) input.SetRecorder(std::make_unique<engine::InputRecorder>(recordFile));
         if (setup) {
             setup(world);
@@ -239,12 +337,20 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                 Log::Warning("no scene file 'Scenes/" + firstScene +
                              ".json' in the content folder; starting with no scene");
         }
-        RunHeadlessLoop(world, options.frames);
+        if (window) {
+            pauseTarget = &world;
+            engine::Renderer& renderer = world.GetOrAddSubsystem<engine::Renderer>();
+            screenshotWritten = RunWindowLoop(world, {*window, renderer, options.frames, options.screenshotFile});
+            pauseTarget = nullptr;
+        } else {
+            RunHeadlessLoop(world, options.frames);
+        }
         Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
                   " frames");
         world.Quit();
         saved = engine::Prefs::Save();
-    }  // the world is destroyed here: OnDisable and OnDestroy of everything left
+    }  // the world is destroyed here: OnDisable and OnDestroy of everything left, and the renderer
+    window.reset();  // after the renderer, whose GL objects need the window's context
 
     bool recorded = true;
     if (recordFile.is_open()) {
@@ -259,8 +365,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // OnApplicationQuit.
     engine::Prefs::SetStore(nullptr);
     engine::Resources::ClearCache();
+    engine::Screen::Reset();
     Log::OpenFile({});
-    return saved && recorded ? EXIT_CODE_OK : EXIT_CODE_FAILED;
+    return saved && recorded && screenshotWritten ? EXIT_CODE_OK : EXIT_CODE_FAILED;
 }
 
 }  // namespace app

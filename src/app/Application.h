@@ -15,7 +15,8 @@ constexpr int EXIT_CODE_OK = 0;
 /// The run could not start or finish properly (data folder unusable, final save failed).
 constexpr int EXIT_CODE_FAILED = 1;
 /// The command line was not understood, asked for something this build cannot do, or named a file
-/// that cannot be used (a missing content folder, a malformed --input script, an unwritable --record file).
+/// that cannot be used (a missing content folder, a malformed --input script, an unwritable --record file,
+/// no display for a window).
 constexpr int EXIT_CODE_USAGE = 2;
 
 /// Called once the world exists and before its first frame, in place of the game's own start (loading
@@ -23,11 +24,14 @@ constexpr int EXIT_CODE_USAGE = 2;
 using WorldSetup = std::function<void(engine::World& world)>;
 
 /// Parses the command line, prepares the data folder, log, preferences, content and random seed,
-/// runs the main loop and returns the process exit code. Problems with the command line, the files it
-/// names (an --input script is read whole first) or the data folder are reported as one line on stderr,
-/// before the first frame. With --record, the input of every frame is written as the run goes and
+/// runs the main loop and returns the process exit code. The loop is headless (fixed frames, nothing
+/// drawn), offscreen (fixed frames, drawn without a display) or in a window (real frame times, paced to
+/// the target frame rate); --screenshot writes the last frame drawn. Problems with the command line, the
+/// files it names (an --input script is read whole first), the data folder or the window are reported
+/// as one line on stderr, before the first frame. With --record, the input of every frame is written as the run goes and
 /// flushed at the end. On the way out: quit hooks, then the preferences are
-/// saved, then the world is destroyed. Afterwards the log file is closed, the signal handlers are
+/// saved, then the world is destroyed, then the window closed. Afterwards the log file is closed, the
+/// screen has its default size again, the signal handlers are
 /// restored, the preferences store is an in-memory one and the content cache is empty, so tests can
 /// run it more than once in one process.
 int RunApplication(int argc, const char* const* argv, const WorldSetup& setup = {});

@@ -37,6 +37,29 @@ constexpr Flag FLAGS[] = {
          o.headless = true;
          return true;
      }},
+    {"--offscreen", "", "",
+     "render for real without a display (SDL's offscreen driver): fixed 1/60 s frames, for screenshots",
+     [](LaunchOptions& o, std::string_view) {
+         o.offscreen = true;
+         return true;
+     }},
+    {"--fullscreen", "", "", "open the window fullscreen (F11 switches while playing)",
+     [](LaunchOptions& o, std::string_view) {
+         o.fullscreen = true;
+         return true;
+     }},
+    {"--windowed", "", "", "open a 540x960 window (the default; F11 switches while playing)",
+     [](LaunchOptions& o, std::string_view) {
+         o.fullscreen = false;
+         return true;
+     }},
+    {"--screenshot", "FILE.png", "a file",
+     "write the last rendered frame (with --frames N, frame N) to FILE.png as the run ends",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.screenshotFile = std::filesystem::path(v);
+         return true;
+     }},
     {"--frames", "N", "a whole number of frames \u2265 1",
      "quit after N frames; without it a run goes on until it is closed or interrupted",
      [](LaunchOptions& o, std::string_view v) {
@@ -139,6 +162,12 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
         if (!flag->apply(result.options, value))
             return fail(std::string(name) + " needs " + std::string(flag->expects) + ", got " + Quoted(value));
     }
+    const LaunchOptions& o = result.options;
+    if (o.headless && o.offscreen)
+        return fail("--headless and --offscreen cannot go together: --headless draws nothing, --offscreen draws "
+                    "without a display");
+    if (o.headless && !o.screenshotFile.empty())
+        return fail("--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless");
     return result;
 }
 

@@ -15,6 +15,12 @@ namespace app {
 struct LaunchOptions {
     /// No window and no GL; fixed 1/60 s frames as fast as the CPU allows.
     bool headless = false;
+    /// Real GL rendering without a display (SDL's offscreen driver); fixed 1/60 s frames.
+    bool offscreen = false;
+    /// Open the window fullscreen (--fullscreen) or not (--windowed, the default).
+    bool fullscreen = false;
+    /// Where to write the last rendered frame as a PNG; empty: nowhere.
+    std::filesystem::path screenshotFile;
     /// Frames to run before quitting (≥ 1); empty: until the application is asked to quit.
     std::optional<uint64_t> frames;
     /// Seed of the engine's random generator; empty: the generator's default seed.

@@ -18,8 +18,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Png.h"
 #include "engine/time/Random.h"
 #include "playerdata/Profile.h"
 
@@ -101,6 +105,7 @@ protected:
             duringRun.random = engine::Random::GetState();
             duringRun.contentRoot = engine::Resources::GetRoot();
             world.CreateGameObject("Probe")->AddComponent<Probe>()->record = &record;
+            if (extraSetup) extraSetup(world);
         });
     }
 
@@ -113,6 +118,8 @@ protected:
     fs::path tmp;
     fs::path data;
     RunRecord record;
+    /// More of the world, after the probe (cameras for the rendering runs).
+    std::function<void(engine::World&)> extraSetup;
     struct {
         fs::path dataPath, statePath, contentRoot;
         bool headless = false;
@@ -306,13 +313,74 @@ struct FailureCase {
     std::string mentions;
 };
 
+/// A camera filling the screen with `colour`.
+engine::Camera* AddSolidCamera(engine::World& world, engine::Color colour) {
+    auto* camera = world.CreateGameObject("Camera")->AddComponent<engine::Camera>();
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->backgroundColor = colour;
+    return camera;
+}
+
+const engine::Color FRAME_COLOURS[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
+
+TEST_F(RunApplicationTest, AnOffscreenRunRendersAndItsScreenshotIsOfTheLastFrame) {
+    // Each frame clears to its own colour, so the picture tells which frame it shows.
+    engine::Camera* camera = nullptr;
+    extraSetup = [&](engine::World& world) { camera = AddSolidCamera(world, engine::Color::Black()); };
+    bool headless = true;
+    int screenWidth = 0;
+    record.onUpdate = [&](int update) {
+        camera->backgroundColor = FRAME_COLOURS[update - 1];
+        headless = Application::IsHeadless();
+        screenWidth = engine::Screen::Width();
+    };
+    const fs::path shot = tmp / "shot.png";
+    ASSERT_EQ(Run({"--offscreen", "--frames", "3", "--screenshot", shot.string(), "--data-dir", data.string()}), 0);
+    EXPECT_EQ(record.updates, 3);
+    EXPECT_FALSE(headless);
+    EXPECT_EQ(screenWidth, engine::WindowOptions::DEFAULT_WIDTH);
+
+    std::string why;
+    std::optional<engine::Texture2D> picture = engine::Png::Read(shot, &why);
+    ASSERT_TRUE(picture) << why;
+    EXPECT_EQ(picture->Width(), engine::WindowOptions::DEFAULT_WIDTH);
+    EXPECT_EQ(picture->Height(), engine::WindowOptions::DEFAULT_HEIGHT);
+    EXPECT_EQ(picture->GetPixel(0, 0), FRAME_COLOURS[2].ToColor32());
+    // The screen is the default phone again for whatever runs next in this process.
+    EXPECT_EQ(engine::Screen::Width(), engine::Screen::DEFAULT_WIDTH);
+}
+
+TEST_F(RunApplicationTest, AnOffscreenRunQuitByTheGameStillWritesItsLastFrame) {
+    engine::Camera* camera = nullptr;
+    extraSetup = [&](engine::World& world) { camera = AddSolidCamera(world, engine::Color::Black()); };
+    record.onUpdate = [&](int update) {
+        camera->backgroundColor = FRAME_COLOURS[update - 1];
+        if (update == 2) Application::Quit();
+    };
+    const fs::path shot = tmp / "quit.png";
+    ASSERT_EQ(Run({"--offscreen", "--screenshot", shot.string(), "--data-dir", data.string()}), 0);
+    EXPECT_EQ(record.updates, 2);
+    std::optional<engine::Texture2D> picture = engine::Png::Read(shot);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetPixel(10, 10), FRAME_COLOURS[1].ToColor32());
+}
+
 TEST_F(RunApplicationTest, ProblemsStopBeforeTheRunWithOneLineAndTheirExitCode) {
+    // As on CI: no display, so a run that wants a window has none.
+    EnvGuard noX("DISPLAY", nullptr);
+    EnvGuard noWayland("WAYLAND_DISPLAY", nullptr);
     std::ofstream(tmp / "a-file") << "not a folder";
     const std::string file = (tmp / "a-file").string();
     std::ofstream(tmp / "bad.jsonl") << "{\"frame\": 3, \"key\": \"space\"}\n\n{\"frame\": 4, \"key\": \"spcae\"}\n";
     const std::string badScript = (tmp / "bad.jsonl").string();
     const FailureCase cases[] = {
-        {"no window without --headless", {"--frames", "5", "--data-dir", data.string()}, 2, "--headless"},
+        {"no window without a display", {"--frames", "5", "--data-dir", data.string()}, 2, "--offscreen"},
+        {"no window without a display, naming both ways out", {"--frames", "5", "--data-dir", data.string()}, 2,
+         "--headless"},
+        {"screenshot into a missing folder",
+         {"--offscreen", "--data-dir", data.string(), "--screenshot", (tmp / "no" / "s.png").string()},
+         2,
+         "--screenshot cannot write"},
         {"unknown flag", {"--headless", "--no-such-flag"}, 2, "unknown flag '--no-such-flag'"},
         {"bad frames", {"--headless", "--frames", "abc"}, 2, "--frames"},
         {"data folder is a file", {"--headless", "--data-dir", file}, 1, "a-file"},

@@ -38,6 +38,14 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--help"}, With([](LaunchOptions& o) { o.help = true; })},
         {{"--input", "runs/level3.jsonl", "--record=out.jsonl"},
          With([](LaunchOptions& o) { o.inputFile = "runs/level3.jsonl"; o.recordFile = "out.jsonl"; })},
+        {{"--offscreen", "--screenshot", "shots/level 1.png"},
+         With([](LaunchOptions& o) { o.offscreen = true; o.screenshotFile = "shots/level 1.png"; })},
+        {{"--screenshot=s.png"}, With([](LaunchOptions& o) { o.screenshotFile = "s.png"; })},
+        {{"--fullscreen"}, With([](LaunchOptions& o) { o.fullscreen = true; })},
+        // --windowed is the default, and the later of the two switches wins.
+        {{"--windowed"}, LaunchOptions{}},
+        {{"--windowed", "--fullscreen"}, With([](LaunchOptions& o) { o.fullscreen = true; })},
+        {{"--fullscreen", "--windowed"}, LaunchOptions{}},
         // The last of a repeated flag wins.
         {{"--frames", "3", "--seed", "9", "--frames=7"}, With([](LaunchOptions& o) { o.frames = 7; o.seed = 9; })},
     };
@@ -86,6 +94,12 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
         {{"--input="}, "--input needs a file, got ''"},
         {{"--headless=yes"}, "--headless takes no value, got '--headless=yes'"},
         {{"--help=1"}, "--help takes no value, got '--help=1'"},
+        {{"--screenshot"}, "--screenshot needs a value: a file"},
+        {{"--offscreen=1"}, "--offscreen takes no value, got '--offscreen=1'"},
+        {{"--headless", "--offscreen"},
+         "--headless and --offscreen cannot go together: --headless draws nothing, --offscreen draws without a display"},
+        {{"--screenshot", "s.png", "--headless"},
+         "--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless"},
         // The first problem is reported, and --help does not hide one.
         {{"--frames", "abc", "--bogus"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
         {{"--help", "--bogus"}, "unknown flag '--bogus' (see --help)"},
@@ -118,7 +132,8 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
         std::getline(words, description);
         EXPECT_GT(description.size(), 10u) << "no description: " << line;
     }
-    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
+    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--screenshot",
+                                             "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
                                              "--help"}));
 }
 

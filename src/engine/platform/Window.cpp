@@ -1,0 +1,292 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+
+namespace {
+
+/// The GL version the renderer is written against (GLSL 330 core).
+constexpr int GL_MAJOR = 3;
+constexpr int GL_MINOR = 3;
+
+std::optional<Key> KeyFromSdl(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_UP: return Key::UpArrow;
+        case SDLK_DOWN: return Key::DownArrow;
+        case SDLK_LEFT: return Key::LeftArrow;
+        case SDLK_RIGHT: return Key::RightArrow;
+        default: return std::nullopt;
+    }
+}
+
+/// Names the first variable that points at a display, or null.
+const char* DisplayVariable() {
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return name;
+    }
+    return nullptr;
+}
+
+/// What the event pump has seen of the pointer and keys since the input system last polled. Shared
+/// with the input source, so a source that outlives its window only stops seeing changes.
+struct LiveInput {
+    bool pointerHeld = false;
+    /// The pointer went down since the last poll (kept even if it was released again before it).
+    bool pointerPressedSincePoll = false;
+    Vector2 pointerPosition;
+    KeySet keysHeld;
+    KeySet keysPressedSincePoll;
+};
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    std::shared_ptr<LiveInput> input = std::make_shared<LiveInput>();
+
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+class Window::LiveInputSource final : public InputSource {
+public:
+    explicit LiveInputSource(std::shared_ptr<LiveInput> input) : input_(std::move(input)) {}
+
+    void Poll(uint64_t /*frame*/, InputState& state) override {
+        LiveInput& in = *input_;
+        state.pointerDown = in.pointerHeld || in.pointerPressedSincePoll;
+        if (state.pointerDown) state.pointerPosition = in.pointerPosition;
+        state.keysPressed = in.keysPressedSincePoll;
+        state.keysHeld = in.keysHeld | in.keysPressedSincePoll;
+        in.pointerPressedSincePoll = false;
+        in.keysPressedSincePoll.reset();
+    }
+
+private:
+    std::shared_ptr<LiveInput> input_;
+};
+
+Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
+
+Window::~Window() = default;
+
+bool Window::HasDisplay() { return DisplayVariable() != nullptr; }
+
+std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) {
+    std::unique_ptr<Window> self(new Window(std::move(options)));
+    Impl& impl = *self->impl_;
+    const WindowOptions& o = self->options_;
+
+    if (o.offscreen) {
+        // Over the environment too: an SDL_VIDEODRIVER=x11 left in a shell must not make an offscreen
+        // run look for a display.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        // With only an X display named, go straight to X: probing Wayland first prints its own
+        // complaints on stderr when there is no Wayland session. SDL_VIDEODRIVER still wins.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (!wayland || !wayland[0]) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL's ") + (o.offscreen ? "offscreen " : "") + "video: " + SDL_GetError();
+        return nullptr;
+    }
+    impl.videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!o.offscreen && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        // SDL falls back to these when no display answers; a window nobody can see is no window.
+        const char* variable = DisplayVariable();
+        error = std::string("cannot open a window: no display answers") +
+                (variable ? std::string(" at ") + variable + "=" + std::getenv(variable) : std::string());
+        return nullptr;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_MAJOR);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GL_MINOR);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!o.offscreen) {
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    const int width = o.width > 0 ? o.width : WindowOptions::DEFAULT_WIDTH;
+    const int height = o.height > 0 ? o.height : WindowOptions::DEFAULT_HEIGHT;
+    impl.window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!impl.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl.context = SDL_GL_CreateContext(impl.window);
+    if (!impl.context) {
+        error = "cannot create an OpenGL " + std::to_string(GL_MAJOR) + "." + std::to_string(GL_MINOR) +
+                " core context: " + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < GL_MAJOR * 10 + GL_MINOR) {
+        error = "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + "; the renderer needs " + std::to_string(GL_MAJOR) + "." +
+                std::to_string(GL_MINOR) + " core";
+        return nullptr;
+    }
+    if (!o.offscreen && o.vsync) {
+        // Adaptive vsync where the driver has it (a late frame tears instead of waiting a whole refresh).
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+
+    self->fullscreen_ = !o.offscreen && o.fullscreen;
+    self->RefreshDrawableSize();
+    Log::Info(std::string("window: ") + (o.offscreen ? "offscreen " : "") + std::to_string(self->drawableWidth_) +
+              "x" + std::to_string(self->drawableHeight_) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return self;
+}
+
+void Window::RefreshDrawableSize() {
+    SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
+    Screen::SetSize(drawableWidth_, drawableHeight_);
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (options_.offscreen || display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) {
+        // Unknown density (always so offscreen): take the drawable for the reference phone scaled down,
+        // so sizes given in inches keep the proportions of the screen they were made for.
+        dpi = Screen::DEFAULT_DPI * static_cast<float>(drawableHeight_ > 0 ? drawableHeight_ : Screen::DEFAULT_HEIGHT) /
+              static_cast<float>(Screen::DEFAULT_HEIGHT);
+    }
+    Screen::SetDpi(dpi);
+}
+
+void Window::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        // Keys and buttons released while the window is away never reach us: let go of them now.
+        impl_->input->pointerHeld = false;
+        impl_->input->keysHeld.reset();
+    }
+    if (options_.onPauseChanged) options_.onPauseChanged(paused);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (options_.offscreen || fullscreen == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("window: cannot switch fullscreen ") + (fullscreen ? "on" : "off") + ": " +
+                     SDL_GetError());
+        return;
+    }
+    fullscreen_ = fullscreen;
+    RefreshDrawableSize();
+}
+
+void Window::PollEvents() {
+    LiveInput& input = *impl_->input;
+    // SDL reports the pointer in window units; the engine counts drawable pixels from the bottom-left.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(impl_->window, &windowWidth, &windowHeight);
+    auto toPixels = [&](int x, int y) {
+        const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth) : 1;
+        const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight) : 1;
+        return Vector2{static_cast<float>(x) * sx, static_cast<float>(drawableHeight_) - static_cast<float>(y) * sy};
+    };
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                Application::Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        RefreshDrawableSize();
+                        SDL_GetWindowSize(impl_->window, &windowWidth, &windowHeight);
+                        break;
+                    default: break;
+                }
+                SetPaused(!focused_ || minimised_);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    input.pointerHeld = true;
+                    input.pointerPressedSincePoll = true;
+                    input.pointerPosition = toPixels(event.button.x, event.button.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    input.pointerHeld = false;
+                    input.pointerPosition = toPixels(event.button.x, event.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                // Touches arrive as the first finger's mouse events too (SDL's default).
+                if (input.pointerHeld) input.pointerPosition = toPixels(event.motion.x, event.motion.y);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat) break;
+                if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+                if (std::optional<Key> key = KeyFromSdl(event.key.keysym.sym)) {
+                    input.keysHeld.set(static_cast<size_t>(*key));
+                    input.keysPressedSincePoll.set(static_cast<size_t>(*key));
+                }
+                break;
+            case SDL_KEYUP:
+                if (std::optional<Key> key = KeyFromSdl(event.key.keysym.sym))
+                    input.keysHeld.reset(static_cast<size_t>(*key));
+                break;
+            default: break;
+        }
+    }
+}
+
+void Window::SwapBuffers() {
+    if (options_.offscreen)
+        glFinish();
+    else
+        SDL_GL_SwapWindow(impl_->window);
+}
+
+std::unique_ptr<InputSource> Window::CreateInputSource() { return std::make_unique<LiveInputSource>(impl_->input); }
+
+}  // namespace engine

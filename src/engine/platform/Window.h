@@ -1,0 +1,90 @@
+#pragma once
+// The desktop window with its OpenGL 3.3 core context (SDL2), or the same context with no display
+// (SDL's offscreen video driver over Mesa's EGL), and its event pump. While it is open it keeps
+// Screen's size and density in line with the drawable, and it is where the engine's pointer and keys
+// come from in a live run (CreateInputSource).
+//
+// One window at a time, on the main thread. SDL and GL stay behind this header: the game includes it
+// without seeing either.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/input/InputSource.h"
+
+namespace engine {
+
+struct WindowOptions {
+    static constexpr int DEFAULT_WIDTH = 540;
+    static constexpr int DEFAULT_HEIGHT = 960;
+
+    std::string title = "Formula Runner";
+    /// Size when windowed, in the desktop's units (the drawable has more pixels on a high-density
+    /// screen); offscreen, the drawable's size in pixels. Values ≤ 0 take the defaults.
+    int width = DEFAULT_WIDTH;
+    int height = DEFAULT_HEIGHT;
+    /// Start in desktop fullscreen; F11 switches either way while the window is open.
+    bool fullscreen = false;
+    /// No display: SDL's offscreen driver, nothing shown, no events from a user.
+    bool offscreen = false;
+    /// Swaps wait for the display's refresh (ignored offscreen).
+    bool vsync = true;
+    /// Runs with the new state whenever the window loses focus or is minimised (true) and when it
+    /// comes back (false), never twice in a row with the same state.
+    std::function<void(bool paused)> onPauseChanged;
+};
+
+class Window {
+public:
+    /// Opens the window and makes its GL context current; nullptr, with `error` set to one line saying
+    /// what failed (no display, no GL 3.3 core context, ...), when it cannot.
+    static std::unique_ptr<Window> Open(WindowOptions options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Whether a window could be shown at all: a display is named (DISPLAY or WAYLAND_DISPLAY). Without
+    /// one only an offscreen window opens.
+    static bool HasDisplay();
+
+    /// Handles every event waiting: closing asks the application to quit (Application::Quit), focus and
+    /// minimising change the pause state, resizes update Screen, F11 toggles fullscreen, and the pointer
+    /// and keys go to the input source.
+    void PollEvents();
+    /// Shows the frame drawn since the last swap (offscreen: finishes it).
+    void SwapBuffers();
+
+    bool IsOffscreen() const { return options_.offscreen; }
+    bool IsFullscreen() const { return fullscreen_; }
+    void SetFullscreen(bool fullscreen);
+    /// Whether the window is unfocused or minimised (the application is paused).
+    bool IsPaused() const { return paused_; }
+    /// The drawable in pixels (what Screen reports too).
+    int GetDrawableWidth() const { return drawableWidth_; }
+    int GetDrawableHeight() const { return drawableHeight_; }
+
+    /// A source of the live pointer (left mouse button or first finger, in drawable pixels from the
+    /// bottom-left) and keys, fed by PollEvents; give it to the InputSystem. It must not outlive the
+    /// window. Presses shorter than a frame still show for one frame.
+    std::unique_ptr<InputSource> CreateInputSource();
+
+private:
+    struct Impl;
+    class LiveInputSource;
+
+    Window(WindowOptions options);
+    void RefreshDrawableSize();
+    void SetPaused(bool paused);
+
+    std::unique_ptr<Impl> impl_;
+    WindowOptions options_;
+    bool fullscreen_ = false;
+    bool paused_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+};
+
+}  // namespace engine

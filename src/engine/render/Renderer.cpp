@@ -1,0 +1,225 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/math/Quaternion.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+/// The sun when a scene has no directional light: from above, front left, slightly warm.
+const Quaternion DEFAULT_LIGHT_ROTATION = Quaternion::Euler(50, -30, 0);
+constexpr Color DEFAULT_LIGHT_COLOR{1.0f, 0.956f, 0.839f, 1};
+
+}  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+Renderer* Renderer::Current() {
+    World* world = World::Current();
+    return world ? world->FindSubsystem<Renderer>() : nullptr;
+}
+
+bool Renderer::EnsureBackend() {
+    if (backend_) return true;
+    if (failed_) return false;
+    auto backend = std::make_unique<GlRenderer>();
+    std::string error;
+    if (!backend->Init(error)) {
+        Log::Error("renderer: " + error + "; nothing will be drawn");
+        failed_ = true;
+        return false;
+    }
+    backend_ = std::move(backend);
+    return true;
+}
+
+void Renderer::AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std::shared_ptr<Material>>& materials,
+                        const GameObject& go) {
+    if (!mesh || mesh->GetVertices().empty()) return;
+    const int subMeshes = std::min(mesh->GetSubMeshCount(), static_cast<int>(materials.size()));
+    const Matrix4x4& localToWorld = go.GetTransform()->GetLocalToWorldMatrix();
+    for (int s = 0; s < subMeshes; ++s) {
+        const Material* material = materials[static_cast<size_t>(s)].get();
+        if (!material) continue;
+        items_.push_back({mesh, s, material, localToWorld, 0, static_cast<uint32_t>(items_.size())});
+        itemLayers_.push_back(go.GetLayer());
+    }
+}
+
+void Renderer::Render() {
+    World* world = World::Current();
+    if (!world || !EnsureBackend()) return;
+    backend_->BeginFrame();
+
+    // One walk over the scene finds the cameras, the light and everything to draw.
+    items_.clear();
+    itemLayers_.clear();
+    cameras_.clear();
+    const Light* sun = nullptr;
+    world->ForEachObject(
+        [&](GameObject& go) {
+            for (size_t i = 0; i < go.GetComponentCount(); ++i) {
+                Component* component = go.GetComponentAt(i);
+                if (auto* renderer = dynamic_cast<MeshRenderer*>(component)) {
+                    if (!renderer->IsActiveAndEnabled()) continue;
+                    auto* filter = go.GetComponent<MeshFilter>();
+                    if (filter) AddItems(filter->mesh, renderer->materials, go);
+                } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(component)) {
+                    // Baked here, after every update of the frame: the pose drawn is the frame's last.
+                    if (skinned->IsActiveAndEnabled()) AddItems(skinned->GetBakedMesh(), skinned->materials, go);
+                } else if (auto* camera = dynamic_cast<Camera*>(component)) {
+                    if (camera->IsActiveAndEnabled()) cameras_.push_back(camera);
+                } else if (auto* light = dynamic_cast<Light*>(component)) {
+                    if (!sun && light->type == LightType::Directional && light->IsActiveAndEnabled()) sun = light;
+                }
+            }
+        },
+        false);
+    // By depth, ties in scene order; an insertion sort, as there are few cameras and it allocates nothing.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
+
+    GlPass pass;
+    const Quaternion lightRotation = sun ? sun->GetTransform()->GetRotation() : DEFAULT_LIGHT_ROTATION;
+    // The light travels along its object's +z; surfaces face back towards where it comes from.
+    pass.lightDirection = (lightRotation * Vector3::Forward()) * -1.0f;
+    pass.lightColor = sun ? sun->color * sun->intensity : DEFAULT_LIGHT_COLOR;
+    pass.ambientColor = ambientLight;
+    pass.skyZenith = skyZenithColor;
+    pass.skyHorizon = skyHorizonColor;
+    pass.skyGround = skyGroundColor;
+    pass.fog = RenderSettings::fog;
+    pass.fogMode = RenderSettings::fogMode;
+    pass.fogColor = RenderSettings::fogColor;
+    pass.fogDensity = RenderSettings::fogDensity;
+    pass.fogStart = RenderSettings::fogStartDistance;
+    pass.fogEnd = RenderSettings::fogEndDistance;
+
+    // Whatever no camera covers is black, not the previous frame: clear the screen unless its first
+    // camera clears it anyway.
+    const auto firstOnScreen = std::find_if(cameras_.begin(), cameras_.end(),
+                                            [](const Camera* c) { return c->targetTexture.empty(); });
+    if (firstOnScreen == cameras_.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth ||
+        (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing) {
+        backend_->BindTarget(nullptr, Screen::Width(), Screen::Height());
+        backend_->Clear(true, Color::Black(), true);
+    }
+
+    for (Camera* camera : cameras_) {
+        const GlRenderTarget* target = nullptr;
+        int width = Screen::Width(), height = Screen::Height();
+        if (!camera->targetTexture.empty()) {
+            target = backend_->FindRenderTarget(camera->targetTexture);
+            if (!target)
+                target = backend_->GetRenderTarget(camera->targetTexture, DEFAULT_RENDER_TEXTURE_SIZE,
+                                                   DEFAULT_RENDER_TEXTURE_SIZE);
+            if (!target) continue;
+            width = target->Width();
+            height = target->Height();
+            camera->SetTargetPixelSize(width, height);
+        }
+        if (width <= 0 || height <= 0) continue;
+        backend_->BindTarget(target, width, height);
+
+        pass.view = camera->GetWorldToCameraMatrix();
+        pass.projection = camera->GetProjectionMatrix();
+        pass.cameraPosition = camera->GetTransform()->GetPosition();
+        pass.cameraForward = camera->GetTransform()->Forward();
+        pass.sky = camera->clearFlags == CameraClearFlags::Skybox;
+
+        switch (camera->clearFlags) {
+            case CameraClearFlags::Skybox: backend_->Clear(false, {}, true); break;
+            case CameraClearFlags::SolidColor: backend_->Clear(true, camera->backgroundColor, true); break;
+            case CameraClearFlags::Depth: backend_->Clear(false, {}, true); break;
+            case CameraClearFlags::Nothing: break;
+        }
+
+        opaque_.clear();
+        transparent_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const int layer = itemLayers_[i];
+            if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(camera->cullingMask) & (1u << layer))) continue;
+            GlDrawItem& item = items_[i];
+            if (!item.material->transparent) {
+                opaque_.push_back(item);
+                continue;
+            }
+            const Vector3 center = item.localToWorld.MultiplyPoint3x4(item.mesh->GetBounds().center);
+            const Vector3 offset = center - pass.cameraPosition;
+            item.sortDistance = Vector3::Dot(offset, offset);
+            transparent_.push_back(item);
+        }
+        backend_->DrawPass(pass, opaque_, transparent_);
+    }
+
+    // Leave the screen bound, so captures and whatever draws next (screen UI, the debug overlay) find it.
+    backend_->BindTarget(nullptr, Screen::Width(), Screen::Height());
+    drawCalls_ = backend_->GetDrawCalls();
+    triangles_ = backend_->GetTriangles();
+    // The lists keep their room for the next frame but let go of the meshes, so a mesh dropped by
+    // its owner is freed now, with its GPU copy below.
+    items_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    backend_->EndFrame();
+}
+
+void Renderer::EndOfFrame() {
+    if (pendingScreenshots_.empty()) return;
+    // Taken out first: a failing write must not leave the request to repeat every frame.
+    std::vector<std::filesystem::path> paths;
+    paths.swap(pendingScreenshots_);
+    for (const std::filesystem::path& path : paths) SaveScreenshot(path);
+}
+
+void Renderer::CaptureScreenshot(std::filesystem::path path) { pendingScreenshots_.push_back(std::move(path)); }
+
+Texture2D Renderer::ReadScreenPixels() const {
+    if (!backend_) return {};
+    return backend_->ReadPixels(Screen::Width(), Screen::Height());
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& path) const {
+    Texture2D picture = ReadScreenPixels();
+    if (picture.Empty()) {
+        Log::Error("cannot capture the screen into '" + path.string() + "': nothing has been rendered");
+        return false;
+    }
+    return Png::Write(path, picture);
+}
+
+void Renderer::CreateRenderTexture(const std::string& name, int width, int height) {
+    if (!EnsureBackend()) return;
+    backend_->GetRenderTarget(name, width, height);
+}
+
+Texture2D Renderer::ReadRenderTexture(const std::string& name) const {
+    if (!backend_) return {};
+    const GlRenderTarget* target = backend_->FindRenderTarget(name);
+    if (!target) return {};
+    backend_->BindTarget(target, target->Width(), target->Height());
+    Texture2D picture = backend_->ReadPixels(target->Width(), target->Height());
+    backend_->BindTarget(nullptr, Screen::Width(), Screen::Height());
+    return picture;
+}
+
+size_t Renderer::GetUploadedMeshCount() const { return backend_ ? backend_->GetMeshCacheSize() : 0; }
+
+}  // namespace engine

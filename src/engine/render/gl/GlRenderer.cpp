@@ -1,0 +1,421 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/Resources.h"
+#include "engine/log/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Png.h"
+
+namespace engine {
+
+namespace {
+
+// The one lit shader: a directional light over an ambient term, vertex colour × material colour ×
+// texture, then fog by depth in front of the camera. Compiled in variants (see LitVariantIndex) so that
+// each pixel pays only for what its material uses; llvmpipe runs the fragment stage on the CPU, where
+// a texture fetch or a per-pixel normal is a measurable share of the frame. Meshes with normals are
+// lit per vertex; meshes without are lit per face, from the screen-space slope of their surface.
+constexpr const char* LIT_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+#if !HAS_NORMALS
+out vec3 vFromCamera;
+#endif
+#if FOG_MODE != 0
+out float vDepth;
+#endif
+#if HAS_TEXTURE
+out vec2 vUV;
+#endif
+#if HAS_NORMALS
+out vec3 vLight;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vColor = aColor;
+#if !HAS_NORMALS
+    vFromCamera = world.xyz - uCameraPosition;
+#endif
+#if FOG_MODE != 0
+    // Depth along the view, not the distance: linear across a triangle, so interpolating it is exact.
+    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+#endif
+#if HAS_TEXTURE
+    vUV = aUV;
+#endif
+#if HAS_NORMALS
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vLight = uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* LIT_FRAGMENT = R"(
+in vec4 vColor;
+#if FOG_MODE != 0
+in float vDepth;
+#endif
+#if HAS_TEXTURE
+in vec2 vUV;
+uniform sampler2D uTexture;
+#endif
+#if HAS_NORMALS
+in vec3 vLight;
+#else
+in vec3 vFromCamera;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#endif
+uniform vec4 uColor;
+uniform vec4 uFogColor;
+uniform vec4 uFogParams;  // start, end, density, 1 / (end - start)
+out vec4 fragColor;
+void main() {
+    vec4 albedo = uColor * vColor;
+#if HAS_TEXTURE
+    albedo *= texture(uTexture, vUV);
+#endif
+#if HAS_NORMALS
+    vec3 light = vLight;
+#else
+    // The slopes span the face; in the engine's left-handed world, dy × dx faces the eye.
+    vec3 n = normalize(cross(dFdy(vFromCamera), dFdx(vFromCamera)));
+    vec3 light = uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+#endif
+    vec3 rgb = albedo.rgb * light;
+#if FOG_MODE != 0
+    float d = vDepth;
+#if FOG_MODE == 1
+    float visibility = (uFogParams.y - d) * uFogParams.w;
+#elif FOG_MODE == 2
+    float visibility = exp(-uFogParams.z * d);
+#else
+    float visibility = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
+    rgb = mix(uFogColor.rgb, rgb, clamp(visibility, 0.0, 1.0));
+#endif
+    fragColor = vec4(rgb, albedo.a);
+}
+)";
+
+// The sky as a grid of screen-filling strips whose corners look up the sky along their view ray; the
+// colours in between are interpolated, so each pixel costs no more than a flat fill.
+constexpr int SKY_COLUMNS = 4;
+constexpr int SKY_ROWS = 48;
+constexpr const char* SKY_VERTEX = R"(#version 330 core
+const int COLUMNS = 4;
+const int ROWS = 48;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+void main() {
+    // Six vertices per cell, two triangles; which corner of the cell this vertex is.
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID % 6;
+    const ivec2 CORNERS[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    ivec2 grid = ivec2(cell % COLUMNS, cell / COLUMNS) + CORNERS[corner];
+    vec2 ndc = vec2(grid) / vec2(COLUMNS, ROWS) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float h = direction.y;
+    vColor = h >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, h))
+                      : mix(uHorizon, uGround, smoothstep(0.0, 0.08, -h));
+    // On the far plane: drawn after the opaque geometry, it only fills what nothing covers.
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* SKY_FRAGMENT = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+void SetColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+/// The inverse-transpose of the upper 3×3, which carries normals under non-uniform scale.
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+    const Matrix4x4 inverse = model.Inverse();
+    // Column c, row r of the transpose is column r, row c of the inverse.
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = inverse.m[r][c];
+}
+
+float Determinant3(const Matrix4x4& m) {
+    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+           m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+           m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    // The plainest variant is built now, so a driver that cannot run the shader at all says so at once.
+    if (!BuildLitVariant(0, error)) return false;
+    if (!sky_.Build("sky", SKY_VERTEX, SKY_FRAGMENT, error)) return false;
+    skyUniforms_ = {sky_.Uniform("uInverseViewProjection"), sky_.Uniform("uCameraPosition"), sky_.Uniform("uZenith"),
+                    sky_.Uniform("uHorizon"), sky_.Uniform("uGround")};
+    glGenVertexArrays(1, &emptyVertexArray_);
+    white_.Upload(Texture2D(1, 1, Color32(255, 255, 255, 255)));
+    return true;
+}
+
+bool GlRenderer::BuildLitVariant(int index, std::string& error) {
+    LitVariant& v = lit_[index];
+    const std::string defines = "#version 330 core\n#define HAS_TEXTURE " + std::to_string(index & 1) +
+                                "\n#define HAS_NORMALS " + std::to_string((index >> 1) & 1) +
+                                "\n#define FOG_MODE " + std::to_string(index >> 2) + "\n";
+    if (!v.program.Build("lit", (defines + LIT_VERTEX).c_str(), (defines + LIT_FRAGMENT).c_str(), error)) {
+        v.failed = true;
+        return false;
+    }
+    const GlProgram& p = v.program;
+    v.model = p.Uniform("uModel");
+    v.viewProjection = p.Uniform("uViewProjection");
+    v.normalMatrix = p.Uniform("uNormalMatrix");
+    v.color = p.Uniform("uColor");
+    v.texture = p.Uniform("uTexture");
+    v.lightDirection = p.Uniform("uLightDirection");
+    v.lightColor = p.Uniform("uLightColor");
+    v.ambient = p.Uniform("uAmbient");
+    v.cameraPosition = p.Uniform("uCameraPosition");
+    v.cameraForward = p.Uniform("uCameraForward");
+    v.fogColor = p.Uniform("uFogColor");
+    v.fogParams = p.Uniform("uFogParams");
+    v.passSerial = 0;
+    return true;
+}
+
+void GlRenderer::BeginFrame() {
+    drawCalls_ = 0;
+    triangles_ = 0;
+    // Meshes without colours read this constant from the colour slot; it is context state, not the
+    // vertex array's, so it is set again each frame in case anything else drew in between.
+    glVertexAttrib4f(GlMesh::COLOR, 1, 1, 1, 1);
+}
+
+void GlRenderer::EndFrame() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired())
+            it = meshes_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void GlRenderer::BindTarget(const GlRenderTarget* target, int width, int height) {
+    if (target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        glViewport(0, 0, target->Width(), target->Height());
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+}
+
+void GlRenderer::Clear(bool color, Color clearColor, bool depth) {
+    GLbitfield mask = 0;
+    if (color) {
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask) glClear(mask);
+}
+
+void GlRenderer::DrawSky(const GlPass& pass) {
+    // Depth-tested against what was drawn, but never written: transparent geometry still blends over it.
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    sky_.Use();
+    current_ = nullptr;
+    const Matrix4x4 inverse = (pass.projection * pass.view).Inverse();
+    glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE, inverse.Data());
+    glUniform3f(skyUniforms_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    SetColor3(skyUniforms_.zenith, pass.skyZenith);
+    SetColor3(skyUniforms_.horizon, pass.skyHorizon);
+    SetColor3(skyUniforms_.ground, pass.skyGround);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, SKY_COLUMNS * SKY_ROWS * 6);
+    ++drawCalls_;
+    triangles_ += SKY_COLUMNS * SKY_ROWS * 2;
+    glEnable(GL_CULL_FACE);
+}
+
+GlRenderer::LitVariant* GlRenderer::UseLitVariant(bool textured, bool normals) {
+    const int fog = pass_->fog ? static_cast<int>(pass_->fogMode) : 0;
+    const int index = (textured ? 1 : 0) | (normals ? 2 : 0) | (std::clamp(fog, 0, 3) << 2);
+    LitVariant& v = lit_[index];
+    if (!v.program.IsBuilt()) {
+        if (v.failed) return nullptr;
+        std::string error;
+        if (!BuildLitVariant(index, error)) {
+            Log::Error("renderer: " + error + "; what needs it is not drawn");
+            return nullptr;
+        }
+    }
+    if (current_ != &v) {
+        v.program.Use();
+        current_ = &v;
+    }
+    if (v.passSerial != passSerial_) SetPassUniforms(v);
+    return &v;
+}
+
+void GlRenderer::SetPassUniforms(LitVariant& v) {
+    const GlPass& pass = *pass_;
+    const Matrix4x4 viewProjection = pass.projection * pass.view;
+    glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    glUniform3f(v.lightDirection, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
+    SetColor3(v.lightColor, pass.lightColor);
+    SetColor3(v.ambient, pass.ambientColor);
+    glUniform3f(v.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    glUniform3f(v.cameraForward, pass.cameraForward.x, pass.cameraForward.y, pass.cameraForward.z);
+    glUniform4f(v.fogColor, pass.fogColor.r, pass.fogColor.g, pass.fogColor.b, pass.fogColor.a);
+    const float span = pass.fogEnd - pass.fogStart;
+    glUniform4f(v.fogParams, pass.fogStart, pass.fogEnd, pass.fogDensity, 1.0f / std::max(span, 1e-5f));
+    glUniform1i(v.texture, 0);
+    v.passSerial = passSerial_;
+}
+
+void GlRenderer::DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque, std::span<GlDrawItem> transparent) {
+    pass_ = &pass;
+    ++passSerial_;
+    current_ = nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces wind clockwise on screen (see Mesh.h); the projection keeps the engine's handedness.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const GlDrawItem& item : opaque) DrawItem(item);
+    if (pass.sky) DrawSky(pass);
+
+    if (!transparent.empty()) {
+        // std::sort with a total order rather than std::stable_sort, which allocates a buffer every call.
+        std::sort(transparent.begin(), transparent.end(), [](const GlDrawItem& a, const GlDrawItem& b) {
+            return a.sortDistance != b.sortDistance ? a.sortDistance > b.sortDistance : a.order < b.order;
+        });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const GlDrawItem& item : transparent) DrawItem(item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    pass_ = nullptr;
+}
+
+void GlRenderer::DrawItem(const GlDrawItem& item) {
+    GlMesh* mesh = MeshFor(item.mesh);
+    const int triangles = mesh->GetTriangleCount(item.subMesh);
+    if (triangles == 0) return;
+    const Material& material = *item.material;
+    LitVariant* v = UseLitVariant(!material.texture.empty(), mesh->HasNormals());
+    if (!v) return;
+
+    glUniformMatrix4fv(v->model, 1, GL_FALSE, item.localToWorld.Data());
+    if (mesh->HasNormals()) {
+        float normal[9];
+        NormalMatrix(item.localToWorld, normal);
+        glUniformMatrix3fv(v->normalMatrix, 1, GL_FALSE, normal);
+    }
+    glUniform4f(v->color, material.color.r, material.color.g, material.color.b, material.color.a);
+    if (!material.texture.empty()) glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture));
+    // A mirroring scale turns the winding over.
+    glFrontFace(Determinant3(item.localToWorld) < 0 ? GL_CCW : GL_CW);
+    mesh->Draw(item.subMesh);
+    ++drawCalls_;
+    triangles_ += triangles;
+}
+
+GlMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    MeshEntry& entry = meshes_[mesh.get()];
+    // A freed mesh's address can come back for a new one: the expired handle tells them apart.
+    if (!entry.gpu || entry.source.expired()) {
+        entry.source = mesh;
+        entry.gpu = std::make_unique<GlMesh>();
+    }
+    if (!entry.gpu->IsUpToDate(*mesh)) entry.gpu->Upload(*mesh);
+    return entry.gpu.get();
+}
+
+GLuint GlRenderer::TextureFor(const std::string& name) {
+    if (GlRenderTarget* target = FindRenderTarget(name)) return target->ColorTexture();
+    auto found = textures_.find(name);
+    if (found == textures_.end()) {
+        TextureEntry entry;
+        std::string why;
+        std::filesystem::path path;
+        if (!Resources::Locate(name, ".png", path, why)) {
+            Log::Warning("material texture '" + name + "': " + why + "; drawing it white");
+        } else if (std::optional<Texture2D> picture = Png::Read(path, &why)) {
+            entry.gpu = std::make_unique<GlTexture>();
+            entry.gpu->Upload(*picture);
+        } else {
+            Log::Warning("material texture '" + name + "' (" + path.string() + "): " + why + "; drawing it white");
+        }
+        found = textures_.emplace(name, std::move(entry)).first;
+    }
+    return found->second.gpu ? found->second.gpu->Id() : white_.Id();
+}
+
+Texture2D GlRenderer::ReadPixels(int width, int height) const {
+    Texture2D picture(width, height);
+    if (picture.Empty()) return picture;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Data());
+    // What shows through a transparent clear is the page behind the window, not part of the picture.
+    for (Color32& pixel : picture.GetPixels()) pixel.a = 255;
+    return picture;
+}
+
+GlRenderTarget* GlRenderer::GetRenderTarget(const std::string& name, int width, int height) {
+    std::unique_ptr<GlRenderTarget>& target = targets_[name];
+    if (target && target->Width() == std::max(width, 1) && target->Height() == std::max(height, 1)) return target.get();
+    if (!target) target = std::make_unique<GlRenderTarget>();
+    std::string error;
+    if (!target->Create(width, height, error)) {
+        Log::Error("render texture '" + name + "': " + error);
+        targets_.erase(name);
+        return nullptr;
+    }
+    return target.get();
+}
+
+GlRenderTarget* GlRenderer::FindRenderTarget(const std::string& name) const {
+    auto found = targets_.find(name);
+    return found == targets_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace engine

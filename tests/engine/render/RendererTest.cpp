@@ -1,0 +1,476 @@
+// The GL renderer, drawn for real into a small offscreen window (SDL's offscreen driver over Mesa): no
+// display or GPU needed. A machine where that context cannot be made fails these tests rather than
+// skipping them, since CI would otherwise stop checking what players see.
+
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>  // mkdtemp
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr int WIDTH = 64;
+constexpr int HEIGHT = 96;
+constexpr double FRAME = 1.0 / 60.0;
+const Color BACKGROUND{0.2f, 0.4f, 0.6f, 1};
+
+/// A 2 × 2 square in the object's xy plane, its front facing −z (towards a camera behind it on −z),
+/// with texture coordinates from (0, 0) at the bottom-left to (1, 1).
+std::shared_ptr<Mesh> MakeQuad(bool withNormals = true) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    if (withNormals) mesh->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    mesh->SetSubMeshCount(1);
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Color32 Rgb(Color c) { return c.ToColor32(); }
+
+/// Whether two pixels agree to within `tolerance` on each colour channel (alpha is ignored).
+::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance) {
+    auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
+        return ::testing::AssertionFailure() << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", "
+                                             << int(actual.b) << ") is not within " << tolerance << " of ("
+                                             << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b)
+                                             << ")";
+    return ::testing::AssertionSuccess();
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        WindowOptions options;
+        options.width = WIDTH;
+        options.height = HEIGHT;
+        options.offscreen = true;
+        window_ = Window::Open(options, error).release();
+        ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context: " << error;
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+        Screen::Reset();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context (see the first failure)";
+        Screen::SetSize(window_->GetDrawableWidth(), window_->GetDrawableHeight());
+        world = std::make_unique<World>();
+        renderer = &world->GetOrAddSubsystem<Renderer>();
+    }
+    void TearDown() override {
+        world.reset();
+        RenderSettings::Reset();
+        Screen::Reset();
+    }
+
+    /// A camera at `position` looking down +z, clearing to BACKGROUND.
+    Camera* AddCamera(Vector3 position = {0, 0, -5}, const char* name = "Camera") {
+        GameObject* go = GameObject::Create(name);
+        go->GetTransform()->SetPosition(position);
+        auto* camera = go->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = BACKGROUND;
+        return camera;
+    }
+
+    /// A directional light shining along +z, straight onto quads that face the camera.
+    Light* AddLight(float intensity = 1) {
+        auto* light = GameObject::Create("Sun")->AddComponent<Light>();
+        light->intensity = intensity;
+        return light;
+    }
+
+    /// A quad with one material of `color` at `position`.
+    MeshRenderer* AddQuad(Vector3 position, Color color, std::shared_ptr<Mesh> mesh = MakeQuad()) {
+        GameObject* go = GameObject::Create("Quad");
+        go->GetTransform()->SetPosition(position);
+        go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        auto material = std::make_shared<Material>();
+        material->color = color;
+        renderer->materials.push_back(material);
+        return renderer;
+    }
+
+    /// Makes a lit surface show exactly its albedo: full ambient light, no sun.
+    void LightByAmbientOnly() {
+        AddLight(0);
+        renderer->ambientLight = Color::White();
+    }
+
+    Texture2D Draw() {
+        world->Frame(FRAME);
+        return renderer->ReadScreenPixels();
+    }
+
+    static Color32 Centre(const Texture2D& picture) { return picture.GetPixel(WIDTH / 2, HEIGHT / 2); }
+
+    static inline Window* window_ = nullptr;
+    std::unique_ptr<World> world;
+    Renderer* renderer = nullptr;
+};
+
+TEST_F(RendererTest, ClearsToTheBackgroundAndDrawsALitMeshInFront) {
+    AddCamera();
+    AddLight();
+    renderer->ambientLight = Color::Black();
+    AddQuad({0, 0, 0}, {0.8f, 0.1f, 0.1f, 1});
+
+    Texture2D picture = Draw();
+    ASSERT_EQ(picture.Width(), WIDTH);
+    ASSERT_EQ(picture.Height(), HEIGHT);
+    EXPECT_TRUE(Near(picture.GetPixel(0, 0), Rgb(BACKGROUND), 1));
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH - 1, HEIGHT - 1), Rgb(BACKGROUND), 1));
+    // Facing the light squarely, with no ambient term: exactly the material colour.
+    EXPECT_TRUE(Near(Centre(picture), Rgb({0.8f, 0.1f, 0.1f}), 2));
+    EXPECT_EQ(renderer->GetDrawCallCount(), 1);
+    EXPECT_EQ(renderer->GetTriangleCount(), 2);
+}
+
+TEST_F(RendererTest, LightingFollowsTheLightAndMeshesWithoutNormalsAreLitPerFace) {
+    struct Case {
+        const char* what;
+        bool normals;
+        Vector3 lightEuler;
+        float expectedLit;  // fraction of the material colour
+    };
+    const Case cases[] = {
+        {"head on, with normals", true, {0, 0, 0}, 1},
+        {"head on, per face", false, {0, 0, 0}, 1},
+        {"60 degrees off, with normals", true, {0, 60, 0}, 0.5f},
+        {"60 degrees off, per face", false, {0, 60, 0}, 0.5f},
+        {"from behind", true, {0, 180, 0}, 0},
+        {"from behind, per face", false, {0, 180, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        AddCamera();
+        AddLight()->GetTransform()->SetEulerAngles(c.lightEuler);
+        renderer->ambientLight = Color::Black();
+        AddQuad({0, 0, 0}, Color::White(), MakeQuad(c.normals));
+        const uint8_t expected = Color(c.expectedLit, 0, 0).ToColor32().r;
+        EXPECT_TRUE(Near(Centre(Draw()), {expected, expected, expected}, 3));
+    }
+}
+
+TEST_F(RendererTest, BackFacesAreCulledUnlessAMirroringScaleTurnsThemOver) {
+    AddCamera();
+    LightByAmbientOnly();
+    MeshRenderer* quad = AddQuad({0, 0, 0}, Color::Red());
+    Transform* transform = quad->GetTransform();
+
+    transform->SetEulerAngles({0, 180, 0});
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(BACKGROUND), 1)) << "a quad seen from behind";
+
+    transform->SetEulerAngles({0, 0, 0});
+    transform->SetLocalScale({-1, 1, 1});
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Red()), 1)) << "a mirrored quad facing the camera";
+}
+
+TEST_F(RendererTest, FogBlendsByDistanceInEveryMode) {
+    struct Case {
+        const char* what;
+        FogMode mode;
+        float density, start, end;
+        float visibility;  // at distance 10
+    };
+    const Case cases[] = {
+        {"linear, halfway", FogMode::Linear, 0, 0, 20, 0.5f},
+        {"linear, before the start", FogMode::Linear, 0, 12, 30, 1},
+        {"linear, past the end", FogMode::Linear, 0, 2, 8, 0},
+        {"exponential", FogMode::Exponential, 0.05f, 0, 0, std::exp(-0.5f)},
+        {"exponential squared", FogMode::ExponentialSquared, 0.05f, 0, 0, std::exp(-0.25f)},
+    };
+    const Color albedo{0.9f, 0.2f, 0.1f, 1};
+    const Color fogColor{0.1f, 0.3f, 0.9f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // The quad is 10 away: a narrow view, so its middle pixel is that far to well within a percent.
+        AddCamera({0, 0, -10})->fieldOfView = 20;
+        LightByAmbientOnly();
+        AddQuad({0, 0, 0}, albedo);
+        RenderSettings::fog = true;
+        RenderSettings::fogMode = c.mode;
+        RenderSettings::fogColor = fogColor;
+        RenderSettings::fogDensity = c.density;
+        RenderSettings::fogStartDistance = c.start;
+        RenderSettings::fogEndDistance = c.end;
+        Texture2D picture = Draw();
+        EXPECT_TRUE(Near(Centre(picture), Rgb(Color::Lerp(fogColor, albedo, c.visibility)), 3));
+        // Fog colours what is drawn, not the cleared background.
+        EXPECT_TRUE(Near(picture.GetPixel(0, 0), Rgb(BACKGROUND), 1));
+    }
+}
+
+TEST_F(RendererTest, FogOffLeavesFarObjectsTheirColour) {
+    AddCamera({0, 0, -200});
+    LightByAmbientOnly();
+    AddQuad({0, 0, 0}, Color::Green())->GetTransform()->SetLocalScale({40, 40, 1});
+    RenderSettings::fog = false;
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 1;
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Green()), 1));
+}
+
+TEST_F(RendererTest, CamerasDrawByDepthEachOnlyItsLayers) {
+    // Added in the opposite order to their depths: the overlay must still draw last.
+    Camera* overlay = AddCamera({0, 0, -5}, "Overlay");
+    overlay->depth = 1;
+    overlay->clearFlags = CameraClearFlags::Depth;
+    overlay->cullingMask = 1 << 5;
+    Camera* main = AddCamera({0, 0, -5}, "Main");
+    main->cullingMask = ~(1 << 5);
+    LightByAmbientOnly();
+    // The overlay's quad is behind the scene's, yet shows over it: the overlay cleared depth first.
+    AddQuad({0, 0, 0}, Color::Red());
+    MeshRenderer* ui = AddQuad({0, 0, 5}, Color::Blue());
+    ui->GetGameObject()->SetLayer(5);
+    ui->GetTransform()->SetLocalScale({0.3f, 0.3f, 1});
+
+    Texture2D picture = Draw();
+    EXPECT_TRUE(Near(Centre(picture), Rgb(Color::Blue()), 1));
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2, HEIGHT / 2 + 12), Rgb(Color::Red()), 1));
+
+    // Without layer 5 anywhere, the blue quad is not drawn at all.
+    overlay->cullingMask = 0;
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Red()), 1));
+}
+
+TEST_F(RendererTest, DisabledRenderersCamerasAndMissingMaterialsDrawNothing) {
+    Camera* camera = AddCamera();
+    LightByAmbientOnly();
+    MeshRenderer* quad = AddQuad({0, 0, 0}, Color::Red());
+
+    quad->SetEnabled(false);
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(BACKGROUND), 1));
+    quad->SetEnabled(true);
+    quad->materials[0] = nullptr;
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(BACKGROUND), 1));
+    EXPECT_EQ(renderer->GetDrawCallCount(), 0);
+
+    // With no camera the screen is black, not left as the last frame had it.
+    camera->SetEnabled(false);
+    EXPECT_TRUE(Near(Centre(Draw()), {0, 0, 0}, 0));
+    EXPECT_EQ(renderer->GetDrawCallCount(), 0);
+}
+
+TEST_F(RendererTest, TransparentMaterialsBlendOverOpaqueOnesWhateverTheirOrder) {
+    AddCamera();
+    LightByAmbientOnly();
+    // Nearer and first in the hierarchy, so only drawing it after the opaque quad blends it.
+    MeshRenderer* glass = AddQuad({0, 0, -1}, {1, 1, 1, 0.5f});
+    glass->materials[0]->transparent = true;
+    AddQuad({0, 0, 0}, Color::Red());
+    EXPECT_TRUE(Near(Centre(Draw()), {255, 128, 128}, 2));
+
+    // Two panes: the farther one is drawn first, so the nearer one's colour dominates.
+    MeshRenderer* blue = AddQuad({0, 0, -2}, {0, 0, 1, 0.5f});
+    blue->materials[0]->transparent = true;
+    glass->materials[0]->color = {0, 1, 0, 0.5f};
+    // Red, then green over it, then blue over that.
+    EXPECT_TRUE(Near(Centre(Draw()), {64, 64, 128}, 2));
+}
+
+TEST_F(RendererTest, SubMeshesDrawWithTheirOwnMaterials) {
+    AddCamera();
+    LightByAmbientOnly();
+    auto mesh = MakeQuad();
+    mesh->SetSubMeshCount(2);
+    mesh->SetTriangles({0, 1, 2}, 0);  // upper-left half
+    mesh->SetTriangles({0, 2, 3}, 1);  // lower-right half
+    MeshRenderer* quad = AddQuad({0, 0, 0}, Color::Red(), mesh);
+    auto second = std::make_shared<Material>();
+    second->color = Color::Green();
+    quad->materials.push_back(second);
+
+    Texture2D picture = Draw();
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2 - 6, HEIGHT / 2 + 6), Rgb(Color::Red()), 1));
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2 + 6, HEIGHT / 2 - 6), Rgb(Color::Green()), 1));
+    EXPECT_EQ(renderer->GetDrawCallCount(), 2);
+}
+
+TEST_F(RendererTest, SkyboxClearsToTheSkyGradient) {
+    Camera* camera = AddCamera();
+    camera->clearFlags = CameraClearFlags::Skybox;
+    renderer->skyZenithColor = {0, 0, 1, 1};
+    renderer->skyHorizonColor = {1, 1, 1, 1};
+    renderer->skyGroundColor = {0, 0.5f, 0, 1};
+
+    Texture2D picture = Draw();
+    const Color32 top = picture.GetPixel(WIDTH / 2, HEIGHT - 1);
+    const Color32 middle = picture.GetPixel(WIDTH / 2, HEIGHT / 2);
+    // Looking level: the horizon across the middle, the zenith's blue overhead, the ground below.
+    EXPECT_TRUE(Near(middle, {255, 255, 255}, 12));
+    EXPECT_LT(top.r, 40);
+    EXPECT_GT(top.b, 240);
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2, 0), {0, 128, 0}, 2));
+}
+
+TEST_F(RendererTest, ACameraWithATargetTextureDrawsIntoItNotOnTheScreen) {
+    AddCamera()->cullingMask = ~(1 << 6);
+    Camera* preview = AddCamera({0, 0, -5}, "Preview");
+    preview->targetTexture = "Preview";
+    preview->backgroundColor = Color::Black();
+    preview->cullingMask = 1 << 6;
+    LightByAmbientOnly();
+    AddQuad({0, 0, 0}, Color::Yellow())->GetGameObject()->SetLayer(6);
+    renderer->CreateRenderTexture("Preview", 32, 40);
+
+    Texture2D screen = Draw();
+    EXPECT_TRUE(Near(Centre(screen), Rgb(BACKGROUND), 1));
+    Texture2D preview32 = renderer->ReadRenderTexture("Preview");
+    ASSERT_EQ(preview32.Width(), 32);
+    ASSERT_EQ(preview32.Height(), 40);
+    EXPECT_TRUE(Near(preview32.GetPixel(16, 20), Rgb(Color::Yellow()), 1));
+    EXPECT_TRUE(Near(preview32.GetPixel(0, 0), {0, 0, 0}, 1));
+    EXPECT_TRUE(renderer->ReadRenderTexture("NoSuchTexture").Empty());
+
+    // A material may show the render texture: the screen's quad shows the preview's yellow middle.
+    MeshRenderer* frame = AddQuad({0, 0, 0}, Color::White());
+    frame->materials[0]->texture = "Preview";
+    frame->GetTransform()->SetLocalScale({0.2f, 0.2f, 1});
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Yellow()), 2));
+}
+
+TEST_F(RendererTest, MaterialTexturesLoadFromContentPicturesAndAMissingOneDrawsWhite) {
+    std::string pattern = (fs::temp_directory_path() / "fr-render-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path content = pattern;
+    fs::create_directories(content / "Textures");
+    // Left half magenta, right half cyan, so the picture's orientation shows too.
+    Texture2D picture(8, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, x < 4 ? Color32(255, 0, 255) : Color32(0, 255, 255));
+    ASSERT_TRUE(Png::Write(content / "Textures" / "Split.png", picture));
+    Resources::SetRoot(content);
+
+    AddCamera();
+    LightByAmbientOnly();
+    MeshRenderer* quad = AddQuad({0, 0, 0}, Color::White());
+    quad->materials[0]->texture = "Textures/Split";
+    Texture2D drawn = Draw();
+    EXPECT_TRUE(Near(drawn.GetPixel(WIDTH / 2 - 8, HEIGHT / 2), {255, 0, 255}, 2));
+    EXPECT_TRUE(Near(drawn.GetPixel(WIDTH / 2 + 8, HEIGHT / 2), {0, 255, 255}, 2));
+
+    quad->materials[0]->texture = "Textures/Missing";
+    quad->materials[0]->color = Color::Red();
+    {
+        LogCapture capture;
+        EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Red()), 1));
+        Draw();
+        EXPECT_EQ(capture.CountLevel(LogLevel::Warning), 1u) << "one warning, not one a frame";
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Textures/Missing"));
+    }
+    Resources::SetRoot("content");
+    fs::remove_all(content);
+}
+
+TEST_F(RendererTest, ChangedMeshesAreUploadedAgainAndFreedMeshesReleased) {
+    AddCamera();
+    LightByAmbientOnly();
+    auto mesh = MakeQuad();
+    MeshRenderer* quad = AddQuad({0, 0, 0}, Color::Red(), mesh);
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Red()), 1));
+    EXPECT_EQ(renderer->GetUploadedMeshCount(), 1u);
+
+    // Moved aside within the same mesh object: the new vertices must reach the GPU.
+    mesh->SetVertices({{2, -1, 0}, {2, 1, 0}, {4, 1, 0}, {4, -1, 0}});
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(BACKGROUND), 1));
+
+    // A new mesh in its place; the old one, no longer held, is let go.
+    quad->GetComponent<MeshFilter>()->mesh = MakeQuad();
+    mesh.reset();
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Red()), 1));
+    EXPECT_EQ(renderer->GetUploadedMeshCount(), 1u);
+}
+
+TEST_F(RendererTest, SkinnedMeshesDrawTheirDeformedMesh) {
+    AddCamera();
+    LightByAmbientOnly();
+    auto mesh = MakeQuad();
+    // A shape that slides the whole quad out of view.
+    ASSERT_TRUE(mesh->AddBlendShape("Aside", std::vector<Vector3>(4, Vector3{5, 0, 0})));
+    GameObject* go = GameObject::Create("Body");
+    auto* skinned = go->AddComponent<SkinnedMeshRenderer>();
+    skinned->sharedMesh = mesh;
+    auto material = std::make_shared<Material>();
+    material->color = Color::Cyan();
+    skinned->materials.push_back(material);
+
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(Color::Cyan()), 1));
+    skinned->SetBlendShapeWeight(0, 100);
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(BACKGROUND), 1));
+    skinned->SetEnabled(false);
+    skinned->SetBlendShapeWeight(0, 0);
+    EXPECT_TRUE(Near(Centre(Draw()), Rgb(BACKGROUND), 1));
+}
+
+TEST_F(RendererTest, CaptureScreenshotWritesThisFramesPictureAtTheEndOfTheFrame) {
+    std::string pattern = (fs::temp_directory_path() / "fr-shot-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    AddCamera();
+    LightByAmbientOnly();
+    MeshRenderer* quad = AddQuad({0, 0, 0}, Color::Red());
+
+    // Asked for before the frame: the picture is of that frame, with the quad moved in it.
+    renderer->CaptureScreenshot(folder / "shot.png");
+    quad->GetTransform()->SetPosition({0, 10, 0});
+    world->Frame(FRAME);
+    std::string why;
+    std::optional<Texture2D> shot = Png::Read(folder / "shot.png", &why);
+    ASSERT_TRUE(shot) << why;
+    EXPECT_EQ(shot->Width(), WIDTH);
+    EXPECT_EQ(shot->Height(), HEIGHT);
+    EXPECT_TRUE(Near(Centre(*shot), Rgb(BACKGROUND), 1));
+    EXPECT_TRUE(Near(shot->GetPixel(0, 0), Rgb(BACKGROUND), 1));
+
+    // An unwritable path: one error, and the request is not repeated every frame.
+    renderer->CaptureScreenshot(folder / "no" / "such" / "folder.png");
+    {
+        LogCapture capture;
+        world->Frame(FRAME);
+        world->Frame(FRAME);
+        EXPECT_EQ(capture.CountLevel(LogLevel::Error), 1u);
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
