@@ -17,6 +17,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
@@ -326,6 +327,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         else if (window && !window->IsOffscreen())
             input.SetSource(window->CreateInputSource());
         if (recordFile.is_open()) input.SetRecorder(std::make_unique<engine::InputRecorder>(recordFile));
+        // Headless runs keep the null backend, which records what would have sounded.
+        if (!options.headless) world.GetOrAddSubsystem<engine::AudioSystem>().OpenDevice();
         if (setup) {
             setup(world);
         } else {

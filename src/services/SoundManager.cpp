@@ -4,18 +4,53 @@
 #include "engine/log/Log.h"
 #include "playerdata/UserSettings.h"
 
+void SoundManager::Awake() {
+    if (sfxAS.Get()) return;
+    if (auto* own = GetComponent<engine::AudioSource>()) {
+        sfxAS = own;
+        return;
+    }
+    sfxAS = GetGameObject()->AddComponent<engine::AudioSource>();
+}
+
+void SoundManager::Serialize() {
+    if (!dict_) dict_.emplace();
+}
+
+const SoundManager::ClipMap& SoundManager::Dict() {
+    Serialize();
+    return *dict_;
+}
+
 void SoundManager::PlaySFX(const std::string& key, float volume) {
     const UserSettings* settings = UserSettings::Instance();
     if (!settings || !settings->SoundOn()) return;
-    // Keys come from content; a clip name is a resource path, so it goes through the same check.
-    const std::string clipName = resourceFolder + "/" + key;
-    std::string why;
-    if (!engine::Resources::IsSafeName(clipName, &why)) {
-        engine::Log::Error("SoundManager: sound key '" + key + "' does not make a safe resource name (" + why +
-                           "); nothing played");
+    Serialize();
+
+    auto found = dict_->find(key);
+    if (found == dict_->end()) {
+        // Keys come from content; a clip name is a resource path, so it goes through the same check.
+        const std::string clipName = resourceFolder + "/" + key;
+        std::string why;
+        if (!engine::Resources::IsSafeName(clipName, &why)) {
+            engine::Log::Error("SoundManager: sound key '" + key + "' does not make a safe resource name (" + why +
+                               "); nothing played");
+            return;
+        }
+        std::shared_ptr<const engine::AudioClip> clip = engine::AudioClip::Load(clipName);
+        if (!clip) {
+            engine::Log::Error(clipName + " not exist");
+            return;
+        }
+        found = dict_->emplace(key, std::move(clip)).first;
+    }
+
+    engine::AudioSource* source = sfxAS.Get();
+    if (!source) {
+        engine::Log::Warning("SoundManager on '" + GetName() + "': its audio source is gone; '" + key +
+                             "' not played. Keep an AudioSource on the manager's object");
         return;
     }
-    PlayOneShot(key, volume);
+    source->PlayOneShot(found->second, volume);
+    played_.push_back({key, volume});
 }
-
-void SoundManager::PlayOneShot(const std::string& key, float volume) { played_.push_back({key, volume}); }

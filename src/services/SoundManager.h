@@ -1,22 +1,31 @@
 #pragma once
 // Plays short sound effects by key ("jump-02", "punch", ...) at a volume, unless the user switched
-// sound off. A clip's resource name is resourceFolder + "/" + key.
+// sound off (UserSettings.SoundOn). The clip of a key is the resource resourceFolder + "/" + key
+// ("Sounds/punch" → content/Sounds/punch.wav), loaded on its first play and kept for the life of the
+// manager; every play is a one-shot on sfxAS, overlapping whatever still sounds.
 //
 //   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("jump-02", 0.6f);
 //
-// For now every play goes to a null audio output that only records it (key and volume, in order), so
-// tests and headless runs can see what would have sounded; the audio change puts SDL_mixer one-shots
-// and the clip cache behind the same PlaySFX.
+// A key without a clip logs "Sounds/<key> not exist" at every request and plays nothing; it is not
+// remembered, so a clip added to the content later is found.
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/content/TypeInfo.h"
+#include "engine/core/Handle.h"
 #include "frame/Singleton.h"
 
 class SoundManager : public Singleton<SoundManager> {
 public:
-    /// One effect handed to the audio output.
+    using ClipMap = std::map<std::string, std::shared_ptr<const engine::AudioClip>>;
+
+    /// One effect handed to the audio source.
     struct PlayedSound {
         std::string key;
         float volume = 1;
@@ -24,23 +33,36 @@ public:
         bool operator==(const PlayedSound&) const = default;
     };
 
+    /// The source every effect plays through; set in the content, else the one on this object, else
+    /// one added to it at creation.
+    engine::Handle<engine::AudioSource> sfxAS;
     /// Resource folder of the clips.
     std::string resourceFolder = "Sounds";
 
-    /// Plays the effect `key` once at `volume` (1 is full volume), overlapping anything still playing.
-    /// Nothing when sound is off (or the settings are gone, during teardown). A key that would not make
-    /// a safe resource name (empty, "..", a backslash, ...) is an error line and plays nothing.
+    /// Finds or adds sfxAS.
+    void Awake() override;
+
+    /// Plays the clip of `key` once on sfxAS at `volume` (1 is full volume), overlapping anything still
+    /// playing. Nothing, and nothing loaded, while sound is off (or the settings are gone, during
+    /// teardown). A key that would not make a safe resource name (empty, "..", a backslash, ...) is an
+    /// error line and plays nothing.
     void PlaySFX(const std::string& key, float volume);
 
-    /// Every effect played so far, oldest first (the null audio output's record).
+    /// The clips loaded so far, by key (made empty if there is none yet).
+    const ClipMap& Dict();
+    /// Makes the empty clip map if there is none.
+    void Serialize();
+
+    /// Every effect handed to sfxAS so far, oldest first: what tests and headless runs check (the
+    /// engine's null audio backend holds the same plays by clip name).
     const std::vector<PlayedSound>& GetPlayed() const { return played_; }
     void ClearPlayed() { played_.clear(); }
 
-    static void Reflect(engine::TypeInfo<SoundManager>& t) { t.Field("resourceFolder", &SoundManager::resourceFolder); }
+    static void Reflect(engine::TypeInfo<SoundManager>& t) {
+        t.Field("sfxAS", &SoundManager::sfxAS).Field("resourceFolder", &SoundManager::resourceFolder);
+    }
 
 private:
-    /// The audio output: one overlapping one-shot of the clip of `key`.
-    void PlayOneShot(const std::string& key, float volume);
-
+    std::optional<ClipMap> dict_;
     std::vector<PlayedSound> played_;
 };

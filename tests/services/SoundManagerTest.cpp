@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
@@ -11,35 +19,117 @@
 #include "playerdata/UserSettings.h"
 #include "services/SoundManager.h"
 
+namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::LogLevel;
 using Played = std::vector<SoundManager::PlayedSound>;
+using Plays = std::vector<engine::NullAudioBackend::Play>;
 
 namespace {
 
+/// A content folder of its own with two of the game's clips, so a test can take a clip away.
 class SoundManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>()); }
-    void TearDown() override { engine::Prefs::SetStore(nullptr); }
+    void SetUp() override {
+        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        content = fs::temp_directory_path() / ("formula-runner-sound-" + std::to_string(::getpid()));
+        fs::remove_all(content);
+        fs::create_directories(content / "Sounds");
+        for (const char* clip : {"punch.wav", "jump-02.wav"})
+            fs::copy_file(fs::path(FR_TEST_SOURCE_DIR "/../content/Sounds") / clip, content / "Sounds" / clip);
+        engine::Resources::SetRoot(content);
+        sound = SoundManager::Instance();
+    }
+    void TearDown() override {
+        engine::Prefs::SetStore(nullptr);
+        engine::Resources::SetRoot("content");
+        fs::remove_all(content);
+    }
+
+    /// What reached the engine's audio (the null backend of a world without a device).
+    const Plays& BackendPlays() { return world.GetOrAddSubsystem<engine::AudioSystem>().GetNullBackend()->GetPlays(); }
 
     engine::World world;
-    SoundManager* sound = SoundManager::Instance();
+    fs::path content;
+    SoundManager* sound = nullptr;
 };
 
-TEST_F(SoundManagerTest, EveryRequestPlaysOnceInOrderOverlappingTheOthers) {
+TEST_F(SoundManagerTest, EveryRequestPlaysOnceInOrderOverlappingTheOthersThroughItsOwnSource) {
+    ASSERT_NE(sound->sfxAS.Get(), nullptr) << "added at creation";
+    EXPECT_EQ(sound->sfxAS->GetGameObject(), sound->GetGameObject());
     sound->PlaySFX("punch", 1);
     sound->PlaySFX("punch", 1);  // the same key twice in one frame: two overlapping plays
     sound->PlaySFX("jump-02", 0.6f);
     EXPECT_EQ(sound->GetPlayed(), (Played{{"punch", 1}, {"punch", 1}, {"jump-02", 0.6f}}));
+    EXPECT_EQ(BackendPlays(), (Plays{{"Sounds/punch", 1}, {"Sounds/punch", 1}, {"Sounds/jump-02", 0.6f}}));
 }
 
-TEST_F(SoundManagerTest, NothingPlaysWhileSoundIsOff) {
+TEST_F(SoundManagerTest, EachClipIsLoadedOnceAndKept) {
+    EXPECT_TRUE(sound->Dict().empty());
+    sound->PlaySFX("punch", 1);
+    ASSERT_EQ(sound->Dict().size(), 1u);
+    const std::shared_ptr<const engine::AudioClip> first = sound->Dict().at("punch");
+
+    fs::remove(content / "Sounds" / "punch.wav");  // a second load would now fail
+    LogCapture log;
+    sound->PlaySFX("punch", 0.5f);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(sound->Dict().at("punch"), first);
+    EXPECT_EQ(sound->GetPlayed().back(), (SoundManager::PlayedSound{"punch", 0.5f}));
+}
+
+TEST_F(SoundManagerTest, WithSoundOffNothingIsLoadedOrPlayedAndSwitchingOnLoadsOnTheNextRequest) {
     UserSettings::Instance()->SoundOn(false);
-    sound->PlaySFX("collect", 1);
+    LogCapture log;
+    sound->PlaySFX("punch", 1);
+    sound->PlaySFX("no-such-sound", 1);
+    EXPECT_TRUE(sound->Dict().empty());
     EXPECT_TRUE(sound->GetPlayed().empty());
+    EXPECT_TRUE(BackendPlays().empty());
+    EXPECT_TRUE(log.Entries().empty()) << "not even a missing clip is looked for";
+
     UserSettings::Instance()->SoundOn(true);
+    sound->PlaySFX("punch", 1);
+    EXPECT_EQ(sound->Dict().count("punch"), 1u);
+    EXPECT_EQ(sound->GetPlayed(), (Played{{"punch", 1}}));
+}
+
+TEST_F(SoundManagerTest, AMissingClipLogsAtEveryRequestAndIsFoundOnceItExists) {
+    LogCapture log;
+    sound->PlaySFX("collect", 1);
+    sound->PlaySFX("collect", 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Sounds/collect not exist"), 2u);
+    EXPECT_EQ(log.Entries().size(), 2u);
+    EXPECT_TRUE(sound->Dict().empty()) << "a missing clip is not remembered";
+    EXPECT_TRUE(BackendPlays().empty());
+
+    fs::copy_file(fs::path(FR_TEST_SOURCE_DIR "/../content/Sounds/collect.wav"), content / "Sounds" / "collect.wav");
     sound->PlaySFX("collect", 1);
     EXPECT_EQ(sound->GetPlayed(), (Played{{"collect", 1}}));
+}
+
+TEST_F(SoundManagerTest, AnotherResourceFolderNamesTheClipsAndTheirErrorLine) {
+    sound->resourceFolder = "Sfx";
+    LogCapture log;
+    sound->PlaySFX("punch", 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Sfx/punch not exist"), 1u);
+}
+
+TEST(SoundManagerSourceTest, UsesTheSourceOnItsObjectOrTheOneSetInTheContent) {
+    engine::World world;
+    engine::GameObject* withSource = engine::GameObject::Create("Sounds");
+    engine::AudioSource* own = withSource->AddComponent<engine::AudioSource>();
+    EXPECT_EQ(withSource->AddComponent<SoundManager>()->sfxAS.Get(), own);
+
+    engine::World another;
+    engine::GameObject* speaker = engine::GameObject::Create("Speaker");
+    engine::AudioSource* set = speaker->AddComponent<engine::AudioSource>();
+    auto detached = engine::GameObject::CreateDetached("Sounds");
+    auto* manager = detached->AddComponent<SoundManager>();
+    manager->sfxAS = set;  // as content sets it, before the manager is created in the world
+    engine::GameObject* placed = another.Attach(std::move(detached), nullptr);
+    EXPECT_EQ(manager->sfxAS.Get(), set);
+    EXPECT_EQ(placed->GetComponent<engine::AudioSource>(), nullptr) << "no second source added";
 }
 
 class UnsafeKeyTest : public SoundManagerTest, public ::testing::WithParamInterface<const char*> {};
