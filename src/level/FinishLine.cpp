@@ -1,6 +1,28 @@
 #include "level/FinishLine.h"
 
+#include <memory>
+
 #include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Random.h"
+#include "engine/tween/Tweens.h"
+#include "frame/GameConst.h"
+#include "frame/SceneMaster.h"
+#include "level/Gem.h"
+#include "player/CameraController.h"
+#include "player/Player.h"
+#include "player/PlayerController.h"
+#include "services/SoundManager.h"
+
+void FinishLine::Reflect(engine::TypeInfo<FinishLine>& t) {
+    t.Field("jumpPoint", &FinishLine::jumpPoint)
+        .Field("kickPoint", &FinishLine::kickPoint)
+        .Field("boss", &FinishLine::boss)
+        .Field("fx", &FinishLine::fx)
+        .Field("minDistance", &FinishLine::minDistance)
+        .Field("maxDistance", &FinishLine::maxDistance);
+}
 
 void FinishLine::Stop() {
     stop_ = true;
@@ -19,4 +41,79 @@ void FinishLine::Update() {
     StopCoroutine(finishSequence);
     rushTween = {};
     finishSequence = {};
+}
+
+void FinishLine::OnTriggerEnter(engine::Collider& other) {
+    if (!other.GetGameObject()->CompareTag(GameConst::Data().playertag)) return;
+    Finished = true;
+    finishSequence = StartCoroutine(IEFinish(other));
+}
+
+int FinishLine::Bonus(float power) { return engine::Mathf::RoundHalfEven(power * 100.0f) + FINISH_BONUS; }
+
+engine::Vector3 FinishLine::LandingPoint(engine::Vector3 minPosition, engine::Vector3 minForward,
+                                         engine::Vector3 maxPosition, float power, float spread) {
+    const engine::Vector3 start = minPosition + minForward * spread;
+    return start + (maxPosition - start) * engine::Mathf::Clamp01(power);
+}
+
+engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
+    // `other` is read only before the first wait, while the contact that passed it is still current.
+    engine::GameObject* character = other.GetGameObject();
+    PlayerController* controller = character->GetComponent<PlayerController>();
+    if (!controller) co_return;
+    engine::Handle<Player> body = character->GetComponentInChildren<Player>();
+    if (!body) co_return;
+    engine::Handle<engine::Transform> root = character->GetTransform();
+
+    Gem::Earned += Bonus(body->Power());
+    // From here on tweens move the character directly, through whatever the capsule would have hit.
+    controller->SetEnabled(false);
+
+    // A template missing part of the finish layout cannot play the show, but the run is still won.
+    if (!jumpPoint || !kickPoint || !boss || !minDistance || !maxDistance) {
+        engine::Log::Error("[FinishLine] '" + GetGameObject()->GetName() +
+                           "' lacks its jump point, kick point, boss or landing range; opening the result");
+        if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Result);
+        co_return;
+    }
+
+    rushTween = engine::Tweens::Move(root.Get(), jumpPoint->GetPosition(), rushTime).SetEase(engine::Ease::Linear);
+    co_await engine::WaitForSeconds(rushTime);
+
+    for (const engine::Handle<engine::GameObject>& effect : fx)
+        if (effect) effect->SetActive(true);
+    if (body && body->animator) body->animator->SetTrigger("kick");
+
+    if (root && kickPoint) {
+        co_await engine::Tweens::Jump(root.Get(), kickPoint->GetPosition(), KICK_JUMP_HEIGHT, KICK_JUMPS, KICK_TIME)
+            .SetEase(engine::Ease::Linear)
+            .WaitForCompletion();
+    }
+
+    // The layout belongs to this finish line's level, but a rebuilt scene could have freed parts of it.
+    if (!boss || !minDistance || !maxDistance) co_return;
+    boss->SetTrigger("knock");
+    engine::GameObject* bossObject = boss->GetGameObject();
+    if (CameraController* camera = CameraController::Instance.Get()) {
+        camera->SetTarget(bossObject);
+        // Runs alongside the flight; a stop leaves it to finish.
+        engine::Tweens::Rotate(camera->GetGameObject()->GetTransform(), CAMERA_TILT, CAMERA_TILT_TIME);
+    }
+
+    const float spread = engine::Random::Range(0.0f, LANDING_SPREAD);
+    // A body freed during the kick has no power left to give: the boss lands at the range's start.
+    const float power = body ? body->Power() : 0.0f;
+    const engine::Vector3 landing = LandingPoint(minDistance->GetPosition(), minDistance->Forward(),
+                                                 maxDistance->GetPosition(), power, spread);
+    engine::Transform* bossTransform = bossObject->GetTransform();
+    const float distance = engine::Vector3::Distance(bossTransform->GetPosition(), landing);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(BOSS_SOUND, 1);
+
+    co_await engine::Tweens::Jump(bossTransform, landing, BOSS_JUMP_HEIGHT, BOSS_JUMPS, distance / fallSpeed)
+        .SetEase(engine::Ease::Linear)
+        .WaitForCompletion();
+
+    if (boss) boss->SetTrigger("stop");
+    if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Result);
 }

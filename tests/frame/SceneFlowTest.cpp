@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "app/GameTypes.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -32,8 +34,8 @@ constexpr double kFrame = 1.0 / 60.0;
 class SceneFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RegisterEngineTypes();
-        RegisterFrameTypes();
+        // The real content's scenes hold game components of every subsystem (the gameplay scene's host).
+        app::RegisterGameTypes();
         engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
     }
     void TearDown() override {

@@ -1,0 +1,49 @@
+#include "level/Barrier.h"
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/time/Random.h"
+#include "frame/GameConst.h"
+#include "level/PlayerContact.h"
+#include "player/Player.h"
+
+void Barrier::Start() {
+    rb = GetComponent<engine::Rigidbody>();
+    col = GetComponent<engine::Collider>();
+}
+
+void Barrier::OnTriggerEnter(engine::Collider& other) {
+    if (!active) return;
+    if (!PlayerContact::IsPlayer(other)) return;
+    if (col) col->SetIsTrigger(false);
+    if (rb) KnockAway();
+    pushLeft = !pushLeft;
+    active = false;
+    Player* body = PlayerContact::FindBody(other);
+    if (!body) return;
+    if (body->Weight() > body->Tall())
+        body->CalculateWeight(calculation);
+    else
+        body->CalculateTall(calculation);
+    PlayerContact::Play("punch", 1);
+}
+
+void Barrier::KnockAway() {
+    rb->SetUseGravity(true);
+    const engine::Transform* direction = pushLeft ? leftDirection.Get() : rightDirection.Get();
+    if (direction) {
+        // Off-centre, so the barrier tumbles as well as flies.
+        const engine::Vector3 at = GetTransform()->GetPosition() + engine::Random::OnUnitSphere();
+        rb->AddForceAtPosition(direction->Forward() * force, at);
+    } else {
+        engine::Log::Warning(std::string("Barrier has no ") + (pushLeft ? "left" : "right") +
+                             " direction, not pushed: " + GetName());
+    }
+    const GameConst& constants = GameConst::Data();
+    GetGameObject()->SetLayer(constants.brokenLayer);
+    // A knocked barrier must not block the character that knocked it, nor the ones after.
+    if (engine::World* world = engine::World::Current())
+        world->GetOrAddSubsystem<engine::PhysicsWorld>().SetLayerCollision(constants.playerLayer,
+                                                                           constants.brokenLayer, false);
+}

@@ -1,0 +1,21 @@
+#include "level/Bomb.h"
+
+#include "level/PlayerContact.h"
+#include "player/Player.h"
+
+void Bomb::Start() {
+    if (fx) fx->SetActive(false);
+    col = GetComponent<engine::Collider>();
+}
+
+void Bomb::OnTriggerEnter(engine::Collider& other) {
+    if (!PlayerContact::IsPlayer(other)) return;
+    if (col) col->SetEnabled(false);
+    if (model) model->SetActive(false);
+    if (fx) fx->SetActive(true);
+    Player* body = PlayerContact::FindBody(other);
+    if (!body) return;
+    body->CalculateWeight(calculation);
+    body->CalculateTall(calculation);
+    PlayerContact::Play("explosion", 1);
+}

@@ -1,0 +1,17 @@
+#include "level/Gem.h"
+
+#include "level/PlayerContact.h"
+
+void Gem::Start() {
+    if (fx) fx->SetActive(false);
+    col = GetComponent<engine::Collider>();
+}
+
+void Gem::OnTriggerEnter(engine::Collider& other) {
+    if (!PlayerContact::IsPlayer(other)) return;
+    Earned += VALUE;
+    if (col) col->SetEnabled(false);
+    if (model) model->SetActive(false);
+    if (fx) fx->SetActive(true);
+    PlayerContact::Play("collect", 1);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A pickup worth 5 towards the run's reward. Taken once by the character, with or without a body:
+// Earned += 5, trigger disabled, model hidden, effect shown, "collect" played.
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+
+class Gem final : public engine::Component {
+public:
+    /// What one gem adds to Earned.
+    static constexpr int VALUE = 5;
+    /// Gems earned in the current run: 0 at program start, reset when a level is set up, read by the
+    /// finish line and the result screen.
+    static inline int Earned = 0;
+
+    engine::Handle<engine::GameObject> model;
+    /// The pickup effect.
+    engine::Handle<engine::GameObject> fx;
+    /// Looked up on its first frame.
+    engine::Handle<engine::Collider> col;
+
+    /// Hides the effect; col := the collider on this object.
+    void Start() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    static void Reflect(engine::TypeInfo<Gem>& t) { t.Field("model", &Gem::model).Field("fx", &Gem::fx); }
+};

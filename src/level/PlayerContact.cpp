@@ -1,0 +1,17 @@
+#include "level/PlayerContact.h"
+
+#include "frame/GameConst.h"
+#include "player/Player.h"
+#include "services/SoundManager.h"
+
+bool PlayerContact::IsPlayer(const engine::Collider& other) {
+    return other.GetTag() == GameConst::Data().playertag;
+}
+
+Player* PlayerContact::FindBody(const engine::Collider& other) {
+    return other.GetGameObject()->GetComponentInChildren<Player>(false);
+}
+
+void PlayerContact::Play(const std::string& key, float volume) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(key, volume);
+}

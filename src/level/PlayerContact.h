@@ -1,0 +1,20 @@
+#pragma once
+// How track objects recognise the character in a trigger contact: the other collider carries the
+// player tag of the shared game constants (exact, case-sensitive), and the body is the Player on the
+// collider's object or its active descendants (the skin model below the character root).
+
+#include <string>
+
+#include "engine/physics/Collider.h"
+
+class Player;
+
+class PlayerContact {
+public:
+    /// The other collider's tag equals the player tag.
+    static bool IsPlayer(const engine::Collider& other);
+    /// The body below the character, or nullptr (a tagged object without a skin).
+    static Player* FindBody(const engine::Collider& other);
+    /// Plays a sound effect through the sound manager, if there is one.
+    static void Play(const std::string& key, float volume = 1);
+};

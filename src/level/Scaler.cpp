@@ -1,0 +1,21 @@
+#include "level/Scaler.h"
+
+#include "level/PlayerContact.h"
+#include "player/Player.h"
+
+void Scaler::Start() {
+    if (fx) fx->SetActive(false);
+    col = GetComponent<engine::Collider>();
+}
+
+void Scaler::OnTriggerEnter(engine::Collider& other) {
+    if (!PlayerContact::IsPlayer(other)) return;
+    if (col) col->SetEnabled(false);
+    if (model) model->SetActive(false);
+    if (fx) fx->SetActive(true);
+    Player* body = PlayerContact::FindBody(other);
+    if (!body) return;
+    body->CalculateWeight(calculationWeight);
+    body->CalculateTall(calculationTall);
+    PlayerContact::Play("hit-03", 1);
+}

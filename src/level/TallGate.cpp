@@ -1,0 +1,5 @@
+#include "level/TallGate.h"
+
+#include "player/Player.h"
+
+void TallGate::ApplyFormula(Player& body) { body.CalculateTall(calculation); }

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "level/Bomb.h"
+#include "level/Cutter.h"
+#include "level/Kicker.h"
+#include "level/LevelFixture.h"
+
+namespace leveltest {
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using Strings = std::vector<std::string>;
+
+class HazardTest : public LevelFixture {
+protected:
+    /// A barrier with a falling body and push directions to the left (−x) and the right (+x).
+    Barrier* MakeBarrier(const std::string& calculation, float z) {
+        Barrier* barrier = Place<Barrier>("Barrier", z);
+        auto* rb = barrier->GetGameObject()->AddComponent<engine::Rigidbody>();
+        rb->SetUseGravity(false);
+        GameObject* left = Child(barrier, "Left");
+        left->GetTransform()->SetLocalEulerAngles({0, -90, 0});
+        GameObject* right = Child(barrier, "Right");
+        right->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+        barrier->leftDirection = left->GetTransform();
+        barrier->rightDirection = right->GetTransform();
+        barrier->calculation = calculation;
+        return barrier;
+    }
+};
+
+TEST_F(HazardTest, BarriersArePushedLeftRightLeftAndBreakAway) {
+    MakeCharacter();
+    std::vector<Barrier*> barriers = {MakeBarrier("-1", 3), MakeBarrier("-1", 6), MakeBarrier("-1", 9)};
+    // Sideways speed of each barrier two frames after its hit, before the road's friction slows it.
+    std::vector<float> pushed(barriers.size(), 0);
+    std::vector<int> framesSinceHit(barriers.size(), 0);
+    for (int step = 0; step < 48; ++step) {
+        capsule->Move({0, 0, 0.25f});
+        world.Frame(FRAME);
+        for (size_t i = 0; i < barriers.size(); ++i)
+            if (!barriers[i]->active && ++framesSinceHit[i] == 2) pushed[i] = barriers[i]->rb->GetVelocity().x;
+    }
+    const GameConst& constants = GameConst::Data();
+    for (size_t i = 0; i < barriers.size(); ++i) {
+        SCOPED_TRACE(i);
+        Barrier* barrier = barriers[i];
+        if (i % 2 == 0)
+            EXPECT_LT(pushed[i], -0.1f);
+        else
+            EXPECT_GT(pushed[i], 0.1f);
+        EXPECT_FALSE(barrier->active);
+        EXPECT_FALSE(barrier->col->IsTrigger());
+        EXPECT_TRUE(barrier->rb->GetUseGravity());
+        EXPECT_EQ(barrier->GetGameObject()->GetLayer(), constants.brokenLayer);
+    }
+    EXPECT_FALSE(Barrier::pushLeft);  // three flips
+    EXPECT_FALSE(world.GetOrAddSubsystem<engine::PhysicsWorld>().GetLayerCollision(constants.playerLayer,
+                                                                                   constants.brokenLayer));
+    EXPECT_EQ(Sounds(), (Strings{"punch", "punch", "punch"}));
+    // Broken barriers no longer block the character walking on.
+    EXPECT_GT(capsule->GetTransform()->GetPosition().z, 11.5f);
+}
+
+struct LargerValueCase {
+    const char* name;
+    std::string setWeight, setTall;
+    int weight, tall;
+};
+
+TEST_F(HazardTest, ABarrierCutsTheLargerValueWithTiesGoingToHeight) {
+    const std::vector<LargerValueCase> cases = {
+        {"girth larger", "+10", "", 25, 20},
+        {"height larger", "", "+10", 20, 25},
+        {"equal", "", "", 20, 15},
+        {"equal after change", "+5", "+5", 25, 20},
+    };
+    for (const LargerValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeCharacter();
+        body->CalculateWeight(c.setWeight);
+        body->CalculateTall(c.setTall);
+        Barrier* barrier = MakeBarrier("-5", 3);
+        Frames(1);
+        barrier->OnTriggerEnter(*capsule);
+        EXPECT_EQ(body->WeightHundredths(), c.weight);
+        EXPECT_EQ(body->TallHundredths(), c.tall);
+        // Once hit, it never fires again.
+        barrier->OnTriggerEnter(*capsule);
+        EXPECT_EQ(body->WeightHundredths(), c.weight);
+        EXPECT_EQ(body->TallHundredths(), c.tall);
+        world.Destroy(character);
+        world.Destroy(barrier->GetGameObject());
+        world.FlushDestroyed();
+    }
+}
+
+TEST_F(HazardTest, ABarrierWithoutARigidBodyOrABodyIsStillUsedUp) {
+    MakeCharacter(false);
+    Barrier* barrier = Place<Barrier>("Wall", 3);
+    Frames(1);
+    barrier->OnTriggerEnter(*capsule);
+    EXPECT_FALSE(barrier->active);
+    EXPECT_FALSE(barrier->col->IsTrigger());
+    EXPECT_EQ(barrier->GetGameObject()->GetLayer(), 0);  // no rigid body: not broken away
+    EXPECT_FALSE(Barrier::pushLeft);
+    EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(HazardTest, ABarrierMissingAPushDirectionWarnsAndStillBreaks) {
+    MakeCharacter();
+    Barrier* barrier = MakeBarrier("-5", 3);
+    barrier->leftDirection = nullptr;
+    Frames(1);
+    LogCapture log;
+    barrier->OnTriggerEnter(*capsule);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no left direction"));
+    EXPECT_EQ(barrier->GetGameObject()->GetLayer(), GameConst::Data().brokenLayer);
+    EXPECT_EQ(body->TallHundredths(), 15);
+}
+
+TEST_F(HazardTest, ABombAppliesItsFormulaToGirthThenHeight) {
+    engine::LogCapture log;  // the expected error lines stay out of the test output
+    MakeCharacter();
+    Bomb* bomb = Place<Bomb>("Bomb", 3);
+    bomb->model = Child(bomb, "Model");
+    bomb->fx = Child(bomb, "Explosion");
+    bomb->calculation = "-15";
+    Frames(1);
+    EXPECT_FALSE(bomb->fx->IsActiveSelf());
+    Walk(6);
+    EXPECT_EQ(body->WeightHundredths(), 5);
+    EXPECT_EQ(body->TallHundredths(), 5);
+    EXPECT_FALSE(bomb->col->IsEnabled());
+    EXPECT_FALSE(bomb->model->IsActiveSelf());
+    EXPECT_TRUE(bomb->fx->IsActiveSelf());
+    EXPECT_EQ(Sounds(), Strings{"explosion"});
+    // Height 0.05 kills: the death runs once the animations complete.
+    EXPECT_TRUE(body->Dead());
+    Frames(40);
+    EXPECT_TRUE(body->lose);
+}
+
+class CutterTest : public HazardTest {
+protected:
+    /// A cutter at z 3 whose severed piece shares the body's mesh, facing +z, hidden at y 0.3.
+    Cutter* MakeCutter() {
+        Cutter* cutter = Place<Cutter>("Cutter", 3);
+        cutter->calculation = "-5";
+        GameObject* piece = GameObject::Create("Piece");
+        piece->GetTransform()->SetPosition({4, 0.3f, 50});
+        auto* renderer = piece->AddComponent<engine::SkinnedMeshRenderer>();
+        if (body && body->GetBone()) renderer->sharedMesh = body->GetBone()->sharedMesh;
+        cutter->fx = renderer;
+        Frames(1);
+        return cutter;
+    }
+};
+
+TEST_F(CutterTest, ACutDropsAPieceOfTheBodyUnderTheCharacterAndTracesCut) {
+    MakeCharacter();
+    ASSERT_NE(body->GetBone(), nullptr);
+    body->CalculateWeight("+30");
+    Frames(40);  // the girth animation completes
+    Cutter* cutter = MakeCutter();
+    EXPECT_FALSE(cutter->fx->GetGameObject()->IsActiveSelf());
+    LogCapture log;
+    Walk(2.5f);
+    ASSERT_TRUE(cutter->fx->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(log.Count(LogLevel::Error, "cut"), 1u);
+    EXPECT_EQ(body->TallHundredths(), 15);
+    EXPECT_FALSE(cutter->col->IsEnabled());
+    EXPECT_EQ(Sounds(), Strings{"tearing"});
+
+    const engine::SkinnedMeshRenderer* bone = body->GetBone();
+    EXPECT_FLOAT_EQ(cutter->fx->GetBlendShapeWeight(0), bone->GetBlendShapeWeight(0));
+    EXPECT_EQ(cutter->fx->materials, bone->materials);
+    // Under the character, at the piece's own height (the exact point has its own test).
+    const Vector3 at = cutter->fx->GetTransform()->GetPosition();
+    EXPECT_NEAR(at.x, 0, 1e-4);
+    EXPECT_NEAR(at.y, 0.3f, 1e-4);
+    EXPECT_LT(at.z, capsule->GetTransform()->GetPosition().z);
+}
+
+TEST_F(CutterTest, ThePieceIsPlacedFromTheCapsulePointNearestTheHead) {
+    engine::LogCapture log;  // the expected error lines stay out of the test output
+    MakeCharacter();
+    Cutter* cutter = MakeCutter();
+    cutter->fx->GetTransform()->SetEulerAngles({0, 90, 0});  // forward +x
+    capsule->Move({0.5f, 0, 2.0f});
+    const Vector3 p = capsule->ClosestPoint(body->head->GetTransform()->GetPosition());
+    cutter->OnTriggerEnter(*capsule);
+    const Vector3 at = cutter->fx->GetTransform()->GetPosition();
+    EXPECT_NEAR(at.x, p.x - 0.5f, 1e-4);
+    EXPECT_NEAR(at.y, 0.3f, 1e-4);
+    EXPECT_NEAR(at.z, p.z, 1e-4);
+}
+
+TEST_F(CutterTest, ATaggedContactWithoutABodyLeavesTheCutterArmed) {
+    MakeCharacter(false);
+    Cutter* cutter = MakeCutter();
+    LogCapture log;
+    Walk(6);
+    EXPECT_TRUE(cutter->col->IsEnabled());
+    EXPECT_FALSE(cutter->fx->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(log.Count(LogLevel::Error, "cut"), 0u);
+    EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(CutterTest, ACutterWithoutAPieceStillCuts) {
+    MakeCharacter();
+    Cutter* cutter = Place<Cutter>("Cutter", 3);
+    cutter->calculation = "-5";
+    LogCapture log;
+    Walk(6);
+    EXPECT_EQ(log.Count(LogLevel::Error, "cut"), 1u);
+    EXPECT_EQ(body->TallHundredths(), 15);
+    EXPECT_FALSE(cutter->col->IsEnabled());
+}
+
+TEST_F(HazardTest, AKickerMakesTheCharacterJumpOnce) {
+    MakeCharacter();
+    Kicker* kicker = Place<Kicker>("Kicker", 3);
+    Frames(1);
+    GameObject* crate = GameObject::Create("Crate");
+    kicker->OnTriggerEnter(*crate->AddComponent<engine::BoxCollider>());
+    EXPECT_TRUE(kicker->col->IsEnabled());
+    Walk(3);
+    EXPECT_TRUE(controller->jumping);
+    EXPECT_FALSE(kicker->col->IsEnabled());
+}
+
+TEST_F(HazardTest, AKickerIsUsedUpEvenWithoutAController) {
+    GameObject* runner = GameObject::Create("Runner");
+    runner->SetTag(GameConst::Data().playertag);
+    auto* box = runner->AddComponent<engine::BoxCollider>();
+    Kicker* kicker = Place<Kicker>("Kicker", 3);
+    Frames(1);
+    kicker->OnTriggerEnter(*box);
+    EXPECT_FALSE(kicker->col->IsEnabled());
+}
+
+TEST_F(HazardTest, FourGemsMakeTwenty) {
+    MakeCharacter(false);  // no body needed
+    std::vector<Gem*> gems;
+    for (int i = 0; i < 4; ++i) {
+        Gem* gem = Place<Gem>("Gem", 2.0f + 2.0f * i);
+        gem->model = Child(gem, "Model");
+        gem->fx = Child(gem, "Fx");
+        gems.push_back(gem);
+    }
+    Place<Gem>("Gem aside", 4, 6);  // off the character's path
+    Frames(1);
+    Walk(10);
+    EXPECT_EQ(Gem::Earned, 20);
+    for (Gem* gem : gems) {
+        EXPECT_FALSE(gem->col->IsEnabled());
+        EXPECT_FALSE(gem->model->IsActiveSelf());
+        EXPECT_TRUE(gem->fx->IsActiveSelf());
+    }
+    EXPECT_EQ(Sounds(), (Strings{"collect", "collect", "collect", "collect"}));
+}
+
+TEST_F(HazardTest, HazardsAreContentTypes) {
+    for (const char* name : {"Barrier", "Bomb", "Cutter", "Kicker", "Gem", "Patrol", "Spin", "BillboardObject"})
+        EXPECT_NE(engine::TypeRegistry::Find(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace leveltest
