@@ -88,14 +88,14 @@ GameObject* CoolPool::SpawnObject(const std::string& tag) {
 void CoolPool::Despawn(const std::string& tag, GameObject* objectToDespawn, float delay) {
     if (!objectToDespawn || !pooledDict.contains(tag)) return;
     if (delay > 0) {
-        StartCoroutine(IEDespawn(objectToDespawn, delay));
+        StartSequence(IEDespawn(objectToDespawn, delay));
     } else {
         objectToDespawn->SetActive(false);
     }
 }
 
 engine::Coroutine CoolPool::IEDespawn(Handle<GameObject> target, float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     if (GameObject* object = target.Get()) object->SetActive(false);
 }
 

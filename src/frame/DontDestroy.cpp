@@ -1,5 +1,5 @@
 #include "frame/DontDestroy.h"
 
 void DontDestroy::Start() {
-    if (engine::World* world = engine::World::Current()) world->DontDestroyOnLoad(GetGameObject());
+    if (engine::World* world = engine::World::Current()) world->KeepAcrossLoads(GetGameObject());
 }

@@ -6,7 +6,7 @@
 
 void LoadingPanel::Awake() {
     Instance = this;
-    if (engine::World* world = engine::World::Current()) world->DontDestroyOnLoad(GetGameObject());
+    if (engine::World* world = engine::World::Current()) world->KeepAcrossLoads(GetGameObject());
 }
 
 void LoadingPanel::OnDestroy() {

@@ -37,7 +37,7 @@ void SceneMaster::Awake() {
     // scene, so that no scene is made for it when none is loaded yet.
     const bool shown = root->IsActiveSelf();
     root->SetActive(true);
-    engine::GameObject* placed = world->Attach(std::move(root), nullptr, world->GetDontDestroyOnLoadScene());
+    engine::GameObject* placed = world->Attach(std::move(root), nullptr, world->GetKeptScene());
     placed->SetActive(shown);
     loadingPanel = panel;
 }

@@ -84,6 +84,6 @@ T* Singleton<T>::Instance() {
     auto object = engine::GameObject::CreateDetached(typeName + " (Singleton)");
     T* created = object->AddComponent<T>();
     state.instance = created;
-    world->Attach(std::move(object), nullptr, world->GetDontDestroyOnLoadScene());
+    world->Attach(std::move(object), nullptr, world->GetKeptScene());
     return state.instance.Get();
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/physics/Collider.h"
 #include "engine/time/Random.h"
 #include "engine/tween/Tweens.h"
@@ -38,7 +38,7 @@ void FinishLine::Update() {
     // Only the rush is killed: jump and camera tweens already under way finish on their own. Both
     // calls are inert on empty or ended handles, so a stop before the finish only clears the request.
     rushTween.Kill();
-    StopCoroutine(finishSequence);
+    StopSequence(finishSequence);
     rushTween = {};
     finishSequence = {};
 }
@@ -46,15 +46,15 @@ void FinishLine::Update() {
 void FinishLine::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject()->CompareTag(GameConst::Data().playertag)) return;
     Finished = true;
-    finishSequence = StartCoroutine(IEFinish(other));
+    finishSequence = StartSequence(IEFinish(other));
 }
 
-int FinishLine::Bonus(float power) { return engine::Mathf::RoundHalfEven(power * 100.0f) + FINISH_BONUS; }
+int FinishLine::Bonus(float power) { return engine::Maths::RoundHalfEven(power * 100.0f) + FINISH_BONUS; }
 
 engine::Vector3 FinishLine::LandingPoint(engine::Vector3 minPosition, engine::Vector3 minForward,
                                          engine::Vector3 maxPosition, float power, float spread) {
     const engine::Vector3 start = minPosition + minForward * spread;
-    return start + (maxPosition - start) * engine::Mathf::Clamp01(power);
+    return start + (maxPosition - start) * engine::Maths::Clamp01(power);
 }
 
 engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
@@ -79,7 +79,7 @@ engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
     }
 
     rushTween = engine::Tweens::Move(root.Get(), jumpPoint->GetPosition(), rushTime).SetEase(engine::Ease::Linear);
-    co_await engine::WaitForSeconds(rushTime);
+    co_await engine::WaitSeconds(rushTime);
 
     for (const engine::Handle<engine::GameObject>& effect : fx)
         if (effect) effect->SetActive(true);

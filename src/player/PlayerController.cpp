@@ -6,14 +6,14 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
 #include "services/SoundManager.h"
 
 using engine::Input;
-using engine::Mathf;
+using engine::Maths;
 using engine::Time;
 using engine::Vector3;
 
@@ -85,8 +85,8 @@ void PlayerController::DoControl() {
 
     // 9–10. The heading turns smoothly towards the target point.
     targetAngle = std::atan2(direction.x, direction.z) * DEGREES_PER_RADIAN;
-    angle = Mathf::SmoothDampAngle(self->GetEulerAngles().y, targetAngle, turnVelocity, TURN_SMOOTH_TIME,
-                                   Mathf::Infinity, deltaTime);
+    angle = Maths::SmoothDampAngle(self->GetEulerAngles().y, targetAngle, turnVelocity, TURN_SMOOTH_TIME,
+                                   Maths::Infinity, deltaTime);
     self->SetRotation(engine::Quaternion::Euler(0, angle, 0));
 
     // 11–12. The jump clock; landing hands over to running or standing.
@@ -131,8 +131,8 @@ void PlayerController::Steer() {
         playerPositionOrigin = self->GetLocalPosition();
     }
     const float originX = playerPositionOrigin.x;
-    num = Mathf::Clamp(originX + (a - touchPositionOrigin.x), radius - roadWidth, roadWidth - radius);
-    xPosition = Mathf::Lerp(self->GetLocalPosition().x, num, Time::SmoothDeltaTime() * LATERAL_RATE);
+    num = Maths::Clamp(originX + (a - touchPositionOrigin.x), radius - roadWidth, roadWidth - radius);
+    xPosition = Maths::Lerp(self->GetLocalPosition().x, num, Time::SmoothDeltaTime() * LATERAL_RATE);
 }
 
 void PlayerController::Jump() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
@@ -39,11 +39,11 @@ void ProceduralBody::Awake() {
     std::vector<Vector2> uv;
     std::vector<engine::BoneWeight> weights;
     for (int i = 0; i <= steps; ++i) {
-        const float theta = engine::Mathf::PI * static_cast<float>(i) / static_cast<float>(steps);
+        const float theta = engine::Maths::PI * static_cast<float>(i) / static_cast<float>(steps);
         const float y = halfHeight * (1 - std::cos(theta));
         const float ring = r * std::sin(theta);
         for (int j = 0; j <= around; ++j) {
-            const float phi = 2 * engine::Mathf::PI * static_cast<float>(j) / static_cast<float>(around);
+            const float phi = 2 * engine::Maths::PI * static_cast<float>(j) / static_cast<float>(around);
             const Vector3 outward{std::cos(phi), 0, std::sin(phi)};
             const Vector3 p{outward.x * ring, y, outward.z * ring};
             vertices.push_back(p);

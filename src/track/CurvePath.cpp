@@ -5,7 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 
 namespace RoadCreator {
 
@@ -40,7 +40,7 @@ void CurvePath::CalculateEvenlySpacedPoints() {
         engine::Log::Error("CurvePath: control points too far from the origin to sample; nothing sampled");
         return;
     }
-    divisions = engine::Mathf::CeilToInt(estimate * resolution * 10);
+    divisions = engine::Maths::CeilToInt(estimate * resolution * 10);
 
     evenlySpacedPoints = {p0};
     tangents = {EvaluateCurveDerivative(0).Normalized()};

@@ -1,7 +1,7 @@
 #include "track/Element.h"
 
 #include "engine/core/Transform.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "track/GroupElement.h"
 #include "track/SolidRoad.h"
 
@@ -23,7 +23,7 @@ void Element::UpdatePosition() {
     if (!road || !road->Initialized() || lastPosition == position) return;
     // A segment that could not be built has no length to measure along (it reported why).
     if (!(road->Length() > 0)) return;
-    const float t = engine::Mathf::Clamp01(Position() / road->Length());
+    const float t = engine::Maths::Clamp01(Position() / road->Length());
     GetTransform()->SetPositionAndRotation(road->GetPointAtTime(t), road->GetDirectionAtTime(t));
     lastPosition = position;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 
 namespace RoadCreator {
 
@@ -23,7 +23,7 @@ void LinearPath::CalculateEvenlySpacedPoints() {
     if (!CanSample("LinearPath", 2)) return;
     const Vector3 p0 = points[0], p1 = points[1];
     const Vector3 direction = (p1 - p0).Normalized();
-    const int divisions = engine::Mathf::CeilToInt((p1 - p0).Magnitude() / spacing);
+    const int divisions = engine::Maths::CeilToInt((p1 - p0).Magnitude() / spacing);
     const size_t count = static_cast<size_t>(divisions < 0 ? 0 : divisions) + 1;
 
     evenlySpacedPoints.clear();
@@ -37,7 +37,7 @@ void LinearPath::CalculateEvenlySpacedPoints() {
     const Vector3 side = Vector3::Cross(direction, Vector3::Up()).Normalized();
     const Vector3 frame = -Vector3::Cross(direction, side).Normalized();
     for (int i = 1; i <= divisions; ++i) {
-        const float f = engine::Mathf::Clamp01(static_cast<float>(i) / static_cast<float>(divisions));
+        const float f = engine::Maths::Clamp01(static_cast<float>(i) / static_cast<float>(divisions));
         // The last step lands on P1 itself: p0 + (p1 − p0)·1 can miss it by a rounding step.
         evenlySpacedPoints.push_back(i == divisions ? p1 : p0 + (p1 - p0) * f);
         tangents.push_back(direction);

@@ -7,7 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/render/MeshRenderer.h"
 #include "track/CurvePath.h"
 #include "track/GroupElement.h"
@@ -15,7 +15,7 @@
 
 namespace RoadCreator {
 
-using engine::Mathf;
+using engine::Maths;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
@@ -79,7 +79,7 @@ bool SolidRoad::SampleCentreLine() {
     evenlySpacedPoints = {};
     tangents = {};
     normals = {};
-    const float share = Mathf::Clamp01(smooth);
+    const float share = Maths::Clamp01(smooth);
     const size_t last = points.size() - 2;
     for (size_t i = 0; i <= last; ++i) {
         startPoint = i == 0;
@@ -225,11 +225,11 @@ Vector3 SolidRoad::GetPointAtTime(float t) {
     if (t == 1) return GetTransform()->TransformPoint(evenlySpacedPoints.back());
     segmentLength = 1.0f / static_cast<float>(n - 1);
     // Callers clamp t to 0..1; the index is kept inside the list whatever they pass.
-    indexAtTime = std::clamp(Mathf::FloorToInt(t / segmentLength), 0, static_cast<int>(n) - 2);
+    indexAtTime = std::clamp(Maths::FloorToInt(t / segmentLength), 0, static_cast<int>(n) - 2);
     percentBetweenIndices = (t - segmentLength * static_cast<float>(indexAtTime)) / segmentLength;
     const Vector3 a = evenlySpacedPoints[static_cast<size_t>(indexAtTime)];
     const Vector3 b = evenlySpacedPoints[static_cast<size_t>(indexAtTime) + 1];
-    return GetTransform()->TransformPoint(a + (b - a) * Mathf::Clamp01(percentBetweenIndices));
+    return GetTransform()->TransformPoint(a + (b - a) * Maths::Clamp01(percentBetweenIndices));
 }
 
 Quaternion SolidRoad::GetDirectionAtTime(float t) {
@@ -242,9 +242,9 @@ Quaternion SolidRoad::GetDirectionAtTime(float t) {
         return GetTransform()->GetRotation();
     }
     segmentLength = 1.0f / static_cast<float>(m);
-    indexAtTime = std::clamp(Mathf::CeilToInt(t / segmentLength), 0, static_cast<int>(m) - 2);
+    indexAtTime = std::clamp(Maths::CeilToInt(t / segmentLength), 0, static_cast<int>(m) - 2);
     percentBetweenIndices = (t - segmentLength * static_cast<float>(indexAtTime - 1)) / segmentLength;
-    const float q = Mathf::Clamp01(percentBetweenIndices);
+    const float q = Maths::Clamp01(percentBetweenIndices);
     const size_t j = static_cast<size_t>(indexAtTime);
     const Vector3 forward = tangents[j] + (tangents[j + 1] - tangents[j]) * q;
     const Vector3 up = normals[j] + (normals[j + 1] - normals[j]) * q;
@@ -279,7 +279,7 @@ void SolidRoad::RefreshElements() {
     for (Element* element : found) {
         const float position = element->Position();
         if (position < 0) continue;
-        const float t = Mathf::Clamp01(position / Length());
+        const float t = Maths::Clamp01(position / Length());
         element->GetTransform()->SetPositionAndRotation(GetPointAtTime(t), GetDirectionAtTime(t));
     }
 }

@@ -109,7 +109,7 @@ TEST_F(SceneFlowTest, CreationMakesAHiddenKeptOverlayWithoutMakingAScene) {
     EXPECT_EQ(o.master->GetName(), "SceneMaster (Singleton)");
     EXPECT_EQ(LoadingPanel::Instance.Get(), o.panel) << "the overlay's creation ran although it starts hidden";
     EXPECT_FALSE(o.root->IsActiveSelf());
-    EXPECT_EQ(o.root->GetScene(), world.GetDontDestroyOnLoadScene());
+    EXPECT_EQ(o.root->GetScene(), world.GetKeptScene());
     EXPECT_EQ(engine::SceneManager::GetSceneCount(), 0u);
 
     engine::Destroy(o.root);
@@ -267,7 +267,7 @@ TEST_F(SceneFlowTest, WithoutAUsableOverlayTemplateTheManagerWorksAndOverlayCall
         EXPECT_FALSE(master->loadingPanel);
         EXPECT_FALSE(LoadingPanel::Instance);
         EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u) << overlay;
-        EXPECT_EQ(run.GetDontDestroyOnLoadScene()->GetRootCount(), 1u) << "nothing but the manager";
+        EXPECT_EQ(run.GetKeptScene()->GetRootCount(), 1u) << "nothing but the manager";
 
         master->ShowLoading(1.5f, true);
         EXPECT_FLOAT_EQ(master->showLoadingTime, 0);

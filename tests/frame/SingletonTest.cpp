@@ -38,7 +38,7 @@ TEST_F(SingletonTest, FirstReadCreatesAKeptNamedInstanceWhoseAwakeHasRun) {
     EXPECT_EQ(m->awakes, 1);
     EXPECT_EQ(m->selfSeenInAwake, m);
     EXPECT_EQ(Manager::Instance(), m);
-    EXPECT_EQ(m->GetGameObject()->GetScene(), world.GetDontDestroyOnLoadScene()) << "kept across scene loads";
+    EXPECT_EQ(m->GetGameObject()->GetScene(), world.GetKeptScene()) << "kept across scene loads";
     EXPECT_EQ(world.FindObjectsOfType<Manager>().size(), 1u);
 }
 
@@ -46,7 +46,7 @@ TEST_F(SingletonTest, AnInstanceAlreadyInAScenesIsAdoptedAsIs) {
     Manager* placed = GameObject::Create("Placed")->AddComponent<Manager>();
     EXPECT_EQ(Manager::Instance(), placed);
     EXPECT_EQ(placed->GetName(), "Placed");
-    EXPECT_NE(placed->GetGameObject()->GetScene(), world.GetDontDestroyOnLoadScene());
+    EXPECT_NE(placed->GetGameObject()->GetScene(), world.GetKeptScene());
     EXPECT_EQ(world.FindObjectsOfType<Manager>().size(), 1u);
 }
 
@@ -76,9 +76,9 @@ TEST_F(SingletonTest, QuittingShutsALiveManagerDown) {
 TEST_F(SingletonTest, DontDestroyKeepsItsObjectFromItsFirstFrame) {
     GameObject* go = GameObject::Create("Keeper");
     go->AddComponent<DontDestroy>();
-    EXPECT_NE(go->GetScene(), world.GetDontDestroyOnLoadScene());
+    EXPECT_NE(go->GetScene(), world.GetKeptScene());
     world.Frame(1.0 / 60.0);
-    EXPECT_EQ(go->GetScene(), world.GetDontDestroyOnLoadScene());
+    EXPECT_EQ(go->GetScene(), world.GetKeptScene());
 }
 
 TEST(GameConstTest, MissingAssetGivesOneEmptyAssetForEveryRead) {

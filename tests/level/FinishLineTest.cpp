@@ -103,7 +103,7 @@ TEST_F(FinishLineTest, ConsumedStopKillsTheRushAndStopsTheSequence) {
     bool rushCompleted = false;
     StartRush(line, &rushCompleted);
     int resumes = 0;
-    line->finishSequence = line->StartCoroutine(Forever(&resumes));
+    line->finishSequence = line->StartSequence(Forever(&resumes));
     bool otherCompleted = false;  // e.g. the camera's turn, which a stop leaves alone
     const engine::Tween other = engine::Tweens::Value(0.0f, 1.0f, 0.1f, [](float) {})
                                     .SetTarget(line)

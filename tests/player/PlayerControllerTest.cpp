@@ -7,7 +7,7 @@
 
 #include "engine/input/Key.h"
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "player/PlayerFixture.h"
 #include "services/SoundManager.h"
 

@@ -23,20 +23,20 @@ void Component::SetEnabled(bool enabled) {
         world->RefreshComponent(*this);
 }
 
-CoroutineHandle Component::StartCoroutine(Coroutine sequence) {
+CoroutineHandle Component::StartSequence(Coroutine sequence) {
     World* world = World::Current();
     if (!world) {
-        Log::Error("StartCoroutine on '" + GetName() + "' with no world; the sequence was not started");
+        Log::Error("StartSequence on '" + GetName() + "' with no world; the sequence was not started");
         return {};
     }
     return world->GetCoroutines().Start(this, std::move(sequence));
 }
 
-void Component::StopCoroutine(CoroutineHandle handle) {
+void Component::StopSequence(CoroutineHandle handle) {
     if (World* world = World::Current()) world->GetCoroutines().Stop(handle);
 }
 
-void Component::StopAllCoroutines() {
+void Component::StopAllSequences() {
     if (World* world = World::Current()) world->GetCoroutines().StopAllOwnedBy(this);
 }
 

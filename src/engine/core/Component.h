@@ -60,10 +60,10 @@ public:
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     /// Starts a timed sequence on this component (see Coroutine.h); refused if the object is inactive.
-    CoroutineHandle StartCoroutine(Coroutine sequence);
-    void StopCoroutine(CoroutineHandle handle);
+    CoroutineHandle StartSequence(Coroutine sequence);
+    void StopSequence(CoroutineHandle handle);
     /// Stops every sequence started on this component.
-    void StopAllCoroutines();
+    void StopAllSequences();
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -17,7 +17,7 @@ constexpr uint32_t kFrameHooks = Bit(HookList::Start) | Bit(HookList::FixedUpdat
                                  Bit(HookList::LateUpdate);
 }  // namespace
 
-World::World() : dontDestroyScene_(new Scene("DontDestroyOnLoad", 0)), coroutines_(new CoroutineScheduler) {
+World::World() : keptScene_(new Scene("KeptAcrossLoads", 0)), coroutines_(new CoroutineScheduler) {
     previous_ = current_;
     current_ = this;
     Time::Reset();
@@ -27,7 +27,7 @@ World::~World() {
     coroutines_->StopAll();
     while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
     {
-        std::vector<GameObject*> roots = dontDestroyScene_->GetRootGameObjects();
+        std::vector<GameObject*> roots = keptScene_->GetRootGameObjects();
         for (GameObject* root : roots) DestroyGameObjectNow(root);
     }
     FlushDestroyed();
@@ -330,18 +330,18 @@ void World::SetActiveScene(Scene* scene) {
     Log::Error("SetActiveScene: the scene is not loaded");
 }
 
-void World::DontDestroyOnLoad(GameObject* object) {
+void World::KeepAcrossLoads(GameObject* object) {
     if (!object) return;
     GameObject* root = object;
     while (root->parent_) root = root->parent_;
-    if (root->scene_ == dontDestroyScene_.get()) return;
+    if (root->scene_ == keptScene_.get()) return;
     if (!root->scene_) {
-        Log::Error("DontDestroyOnLoad: '" + root->name_ + "' is detached; attach it first");
+        Log::Error("KeepAcrossLoads: '" + root->name_ + "' is detached; attach it first");
         return;
     }
     std::unique_ptr<GameObject> owned = root->DetachFromOwner();
-    dontDestroyScene_->roots_.push_back(std::move(owned));
-    root->ForEachInHierarchy([&](GameObject& go) { go.scene_ = dontDestroyScene_.get(); });
+    keptScene_->roots_.push_back(std::move(owned));
+    root->ForEachInHierarchy([&](GameObject& go) { go.scene_ = keptScene_.get(); });
 }
 
 void World::QueueSceneOperation(std::function<void()> operation) { sceneOperations_.push_back(std::move(operation)); }

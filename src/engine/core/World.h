@@ -62,8 +62,8 @@ public:
     Scene* GetActiveScene() const { return activeScene_; }
     void SetActiveScene(Scene* scene);
     /// Moves the object's root into the scene that survives single-scene loads.
-    void DontDestroyOnLoad(GameObject* object);
-    Scene* GetDontDestroyOnLoadScene() const { return dontDestroyScene_.get(); }
+    void KeepAcrossLoads(GameObject* object);
+    Scene* GetKeptScene() const { return keptScene_.get(); }
     /// Queues work for the next frame's scene phase (scene loads complete there, never sooner).
     void QueueSceneOperation(std::function<void()> operation);
 
@@ -126,7 +126,7 @@ private:
 
     List lists_[static_cast<int>(HookList::Count)];
     std::vector<std::unique_ptr<Scene>> scenes_;
-    std::unique_ptr<Scene> dontDestroyScene_;
+    std::unique_ptr<Scene> keptScene_;
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<std::function<void()>> sceneOperations_;
@@ -165,7 +165,7 @@ void World::ForEachObject(F&& f, bool includeInactive) {
         for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->ForEachInHierarchy(f, includeInactive);
     };
     for (size_t i = 0; i < scenes_.size(); ++i) visit(*scenes_[i]);
-    visit(*dontDestroyScene_);
+    visit(*keptScene_);
 }
 
 template <class T>

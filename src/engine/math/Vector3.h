@@ -87,7 +87,7 @@ struct Vector3 {
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
     /// Moves current towards target by at most maxDelta.
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
-    /// Mathf::SmoothDamp on a vector: the spring acts along the line to target, and maxSpeed limits
+    /// Maths::SmoothDamp on a vector: the spring acts along the line to target, and maxSpeed limits
     /// the length of the change.
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
                               float deltaTime);

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/SweepMath.h"
 #include "engine/time/Time.h"
@@ -235,7 +235,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     // 2. Collide and slide.
     std::vector<BulletWorld::SweptTrigger>& swept = world->sweptTriggers;
     swept.clear();
-    const float groundNormalY = std::cos(Mathf::Clamp(slopeLimit, 0.0f, 89.0f) * Mathf::Deg2Rad);
+    const float groundNormalY = std::cos(Maths::Clamp(slopeLimit, 0.0f, 89.0f) * Maths::Deg2Rad);
     CollisionFlags flags = CollisionFlags::None;
     Vector3 remaining = motion;
     btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();

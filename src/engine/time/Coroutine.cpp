@@ -49,12 +49,12 @@ CoroutineHandle CoroutineScheduler::Start(Component* owner, Coroutine sequence) 
     Coroutine::Frame frame = sequence.Release();
     if (!frame) return {};
     if (!owner) {
-        Log::Error("StartCoroutine: no component to run the sequence on; it was not started");
+        Log::Error("StartSequence: no component to run the sequence on; it was not started");
         frame.destroy();
         return {};
     }
     if (!owner->GetGameObject()->IsActiveInHierarchy()) {
-        Log::Error("StartCoroutine: object '" + owner->GetName() +
+        Log::Error("StartSequence: object '" + owner->GetName() +
                    "' is inactive, so the sequence was not started; activate it first");
         frame.destroy();
         return {};

@@ -2,10 +2,10 @@
 // Timed sequences: C++20 coroutines started on a component.
 //
 //   engine::Coroutine Door::IEOpen() {
-//       co_await engine::WaitForSeconds(0.5f);
+//       co_await engine::WaitSeconds(0.5f);
 //       ...
 //   }
-//   StartCoroutine(IEOpen());
+//   StartSequence(IEOpen());
 //
 // A sequence runs at once up to its first co_await, then is resumed by the world: next-frame, game-time,
 // unscaled-time and condition waits after the frame's tweens (phase 6), end-of-frame waits after rendering
@@ -157,19 +157,19 @@ inline auto NextFrame() {
     return detail::MakeWait([](detail::Wait& w) { detail::Begin(w, detail::Wait::Kind::NextFrame); });
 }
 /// Resumes in the first later frame at which `seconds` of game time have passed.
-inline auto WaitForSeconds(float seconds) {
+inline auto WaitSeconds(float seconds) {
     return detail::MakeWait([seconds](detail::Wait& w) {
         detail::Begin(w, detail::Wait::Kind::Seconds, detail::CurrentTime() + seconds);
     });
 }
-/// As WaitForSeconds, on unscaled (real) time.
-inline auto WaitForSecondsRealtime(float seconds) {
+/// As WaitSeconds, on unscaled (real) time.
+inline auto WaitRealSeconds(float seconds) {
     return detail::MakeWait([seconds](detail::Wait& w) {
         detail::Begin(w, detail::Wait::Kind::SecondsRealtime, detail::CurrentUnscaledTime() + seconds);
     });
 }
 /// Resumes after this frame has been rendered.
-inline auto WaitForEndOfFrame() {
+inline auto WaitEndOfFrame() {
     return detail::MakeWait([](detail::Wait& w) { detail::Begin(w, detail::Wait::Kind::EndOfFrame); });
 }
 /// Resumes in the first later frame at which `condition` is true (checked once per frame).

@@ -73,7 +73,7 @@ TEST_F(HierarchyTest, FindObjectsOfTypeSearchesEveryLoadedSceneAndTheKeptScene) 
     world.Attach(std::move(detached), nullptr, second);
     GameObject* kept = GameObject::Create("kept");
     Tagged* t3 = kept->AddComponent<Tagged>();
-    world.DontDestroyOnLoad(kept);
+    world.KeepAcrossLoads(kept);
     GameObject* off = GameObject::Create("off");
     Tagged* t4 = off->AddComponent<Tagged>();
     off->SetActive(false);

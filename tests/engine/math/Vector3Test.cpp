@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/MathTestUtil.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -81,8 +81,8 @@ TEST(Vector3Test, SmoothDampMatchesTheScalarSpringOnAnAxis) {
     Vector3 v{2, 0, 0};
     float s = 2;
     for (int i = 0; i < 120; ++i) {
-        v = Vector3::SmoothDamp(v, {-3, 0, 0}, velocity, 0.25f, engine::Mathf::Infinity, 1.0f / 60);
-        s = engine::Mathf::SmoothDamp(s, -3, scalarVelocity, 0.25f, engine::Mathf::Infinity, 1.0f / 60);
+        v = Vector3::SmoothDamp(v, {-3, 0, 0}, velocity, 0.25f, engine::Maths::Infinity, 1.0f / 60);
+        s = engine::Maths::SmoothDamp(s, -3, scalarVelocity, 0.25f, engine::Maths::Infinity, 1.0f / 60);
         ASSERT_EQ(v, Vector3(s, 0, 0)) << "step " << i;
         ASSERT_EQ(velocity, Vector3(scalarVelocity, 0, 0)) << "step " << i;
     }
@@ -93,7 +93,7 @@ TEST(Vector3Test, SmoothDampStopsOnTheTargetInsteadOfOvershooting) {
     Vector3 velocity{50, 50, 50};
     Vector3 target{1, 1, 1};
     // One long step, a short smoothing time and a fast start would carry the spring past the target.
-    Vector3 out = Vector3::SmoothDamp(Vector3::Zero(), target, velocity, 0.05f, engine::Mathf::Infinity, 1.0f);
+    Vector3 out = Vector3::SmoothDamp(Vector3::Zero(), target, velocity, 0.05f, engine::Maths::Infinity, 1.0f);
     EXPECT_EQ(out, target);
     EXPECT_EQ(velocity, Vector3::Zero());
 }

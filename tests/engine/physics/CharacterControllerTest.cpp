@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "engine/physics/PhysicsFixture.h"
@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WallTest, ::testing::Bool(),
 TEST_F(CharacterTest, ClimbsAWalkableRampButNeitherClimbsNorSlidesOffASteepOne) {
     MakeRoad();
     // 20° up from z = 5 to 15 on the left half of the road, 60° from z = 5 on the right half.
-    const float gentle = 10 * std::tan(20 * engine::Mathf::Deg2Rad), steep = 2 * std::tan(60 * engine::Mathf::Deg2Rad);
+    const float gentle = 10 * std::tan(20 * engine::Maths::Deg2Rad), steep = 2 * std::tan(60 * engine::Maths::Deg2Rad);
     MakeMesh("Ramps", physicstest::QuadMesh({{{-4, 0, 5}, {-4, gentle, 15}, {0, gentle, 15}, {0, 0, 5}},
                                              {{0.5f, 0, 5}, {0.5f, steep, 7}, {4, steep, 7}, {4, 0, 5}}}));
     CharacterController* walker = MakeCharacter({-2, 0, 0}, {0, 0, 0.1f});
     CharacterController* blocked = MakeCharacter({2, 0, 0}, {0, 0, 0.1f});
     Frames(100);  // both reach z = 5 at frame 45
     EXPECT_NEAR(Feet(walker).z, 10, 0.05f);  // no speed lost on the slope
-    EXPECT_NEAR(Feet(walker).y, 5 * std::tan(20 * engine::Mathf::Deg2Rad), 0.06f);
+    EXPECT_NEAR(Feet(walker).y, 5 * std::tan(20 * engine::Maths::Deg2Rad), 0.06f);
     EXPECT_TRUE(walker->IsGrounded());
     EXPECT_LT(Feet(blocked).z, 5.0f);
     EXPECT_LT(Feet(blocked).y, 0.5f);

@@ -48,6 +48,6 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
 
 TEST_F(CameraTest, MainFindsACameraKeptAcrossSceneLoads) {
     Camera* kept = AddCamera("Kept", Camera::MAIN_CAMERA_TAG);
-    world.DontDestroyOnLoad(kept->GetGameObject());
+    world.KeepAcrossLoads(kept->GetGameObject());
     EXPECT_EQ(Camera::Main(), kept);
 }

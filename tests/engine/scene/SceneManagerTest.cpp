@@ -82,7 +82,7 @@ TEST_F(SceneManagerTest, SingleLoadReplacesEveryLoadedSceneAndKeepsMarkedObjects
     SceneManager::LoadScene("Main", LoadSceneMode::Additive);
     world.Frame(kFrame);
     GameObject* kept = GameObject::Create("Manager (Singleton)");
-    world.DontDestroyOnLoad(kept);
+    world.KeepAcrossLoads(kept);
     engine::Handle<GameObject> keptHandle(kept);
     engine::Handle<GameObject> host(world.GetSceneAt(0)->GetRoot(0));
     GameObject* stray = GameObject::Create("Stray");  // in the active scene, not kept

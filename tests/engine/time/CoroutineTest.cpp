@@ -27,11 +27,11 @@ struct Runner : engine::Component {
         Mark("after");
     }
     Coroutine Seconds(float s) {
-        co_await engine::WaitForSeconds(s);
+        co_await engine::WaitSeconds(s);
         Mark("seconds");
     }
     Coroutine Realtime(float s) {
-        co_await engine::WaitForSecondsRealtime(s);
+        co_await engine::WaitRealSeconds(s);
         Mark("realtime");
     }
     Coroutine Until(const bool* flag) {
@@ -39,7 +39,7 @@ struct Runner : engine::Component {
         Mark("until");
     }
     Coroutine EndOfFrame() {
-        co_await engine::WaitForEndOfFrame();
+        co_await engine::WaitEndOfFrame();
         Mark("end");
     }
     Coroutine Child() {
@@ -59,7 +59,7 @@ struct Runner : engine::Component {
     }
     Coroutine StopsItself() {
         Mark("self");
-        StopAllCoroutines();
+        StopAllSequences();
         co_await engine::NextFrame();
         Mark("never");
     }
@@ -80,7 +80,7 @@ struct CoroutineTest : ::testing::Test {
 };
 
 TEST_F(CoroutineTest, RunsAtOnceToTheFirstWaitThenOncePerFrame) {
-    runner->StartCoroutine(runner->Frames());
+    runner->StartSequence(runner->Frames());
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"begin@0"}));
     Frames(3);
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"begin@0", "next@0", "after@1"}));
@@ -89,8 +89,8 @@ TEST_F(CoroutineTest, RunsAtOnceToTheFirstWaitThenOncePerFrame) {
 
 TEST_F(CoroutineTest, TimeWaitsFollowGameAndUnscaledTime) {
     engine::Time::SetTimeScale(0.5f);
-    runner->StartCoroutine(runner->Seconds(0.09f));
-    runner->StartCoroutine(runner->Realtime(0.09f));
+    runner->StartSequence(runner->Seconds(0.09f));
+    runner->StartSequence(runner->Realtime(0.09f));
     Frames(13);
     engine::Time::SetTimeScale(1);
     // Frame k (0-based) is at (k + 1)/60 s of real time and half that of game time: 0.09 s is
@@ -100,7 +100,7 @@ TEST_F(CoroutineTest, TimeWaitsFollowGameAndUnscaledTime) {
 
 TEST_F(CoroutineTest, ConditionWaitIsCheckedOncePerFrame) {
     bool flag = false;
-    runner->StartCoroutine(runner->Until(&flag));
+    runner->StartSequence(runner->Until(&flag));
     Frames(3);
     EXPECT_TRUE(runner->steps.empty());
     flag = true;
@@ -112,39 +112,39 @@ TEST_F(CoroutineTest, EndOfFrameResumesAfterRendering) {
     RenderProbe probe;
     probe.steps = &runner->steps;
     world.AddSubsystem(&probe);
-    runner->StartCoroutine(runner->EndOfFrame());
+    runner->StartSequence(runner->EndOfFrame());
     Frames(2);
     world.RemoveSubsystem(&probe);
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"render@0", "end@0", "render@1"}));
 }
 
 TEST_F(CoroutineTest, AwaitingASequenceResumesWhenItEnds) {
-    runner->StartCoroutine(runner->Parent());
+    runner->StartSequence(runner->Parent());
     Frames(3);
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"parent@0", "child@0", "parent-after@1"}));
 }
 
 TEST_F(CoroutineTest, StopOneOrAll) {
     int a = 0, b = 0;
-    engine::CoroutineHandle ha = runner->StartCoroutine(runner->Forever(&a));
-    runner->StartCoroutine(runner->Forever(&b));
+    engine::CoroutineHandle ha = runner->StartSequence(runner->Forever(&a));
+    runner->StartSequence(runner->Forever(&b));
     Frames(2);
-    runner->StopCoroutine(ha);
+    runner->StopSequence(ha);
     Frames(2);
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 5);
     EXPECT_FALSE(world.GetCoroutines().IsRunning(ha));
-    runner->StopAllCoroutines();
+    runner->StopAllSequences();
     Frames(2);
     EXPECT_EQ(b, 5);
-    runner->StartCoroutine(runner->StopsItself());
+    runner->StartSequence(runner->StopsItself());
     Frames(2);
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"self@6"}));
 }
 
 TEST_F(CoroutineTest, DeactivatingTheObjectStopsButDisablingTheComponentDoesNot) {
     int counter = 0;
-    runner->StartCoroutine(runner->Forever(&counter));
+    runner->StartSequence(runner->Forever(&counter));
     runner->SetEnabled(false);
     Frames(2);
     EXPECT_EQ(counter, 3);
@@ -157,7 +157,7 @@ TEST_F(CoroutineTest, DeactivatingTheObjectStopsButDisablingTheComponentDoesNot)
 
 TEST_F(CoroutineTest, NeverResumesIntoADestroyedObject) {
     int counter = 0;
-    runner->StartCoroutine(runner->Forever(&counter));
+    runner->StartSequence(runner->Forever(&counter));
     engine::Destroy(runner->GetGameObject());
     Frames(3);  // the counter lives outside the freed object, so a stray resume would show here
     EXPECT_EQ(counter, 2) << "resumed once in the destroying frame, before the destroy phase, then never";
@@ -168,7 +168,7 @@ TEST_F(CoroutineTest, StartingOnAnInactiveObjectIsRefusedWithAnError) {
     engine::LogCapture log;
     runner->GetGameObject()->SetActive(false);
     int counter = 0;
-    EXPECT_FALSE(runner->StartCoroutine(runner->Forever(&counter)));
+    EXPECT_FALSE(runner->StartSequence(runner->Forever(&counter)));
     EXPECT_EQ(counter, 0);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is inactive"));
 }

@@ -273,8 +273,8 @@ TEST_F(TweenTest, WaitForCompletionResumesOnceTheTweenIsDoneOrKilled) {
         completedFrame = static_cast<int>(engine::Time::FrameCount());
     });
     Tween endless = Tweens::Value(0.0f, 1.0f, 0.5f, [](float) {}).SetLoops(-1);
-    finishing->StartCoroutine(finishing->Wait(done));
-    killed->StartCoroutine(killed->Wait(endless));
+    finishing->StartSequence(finishing->Wait(done));
+    killed->StartSequence(killed->Wait(endless));
 
     Frames(29);
     EXPECT_EQ(finishing->resumedFrame, -1);

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Mathf {
+class Maths {
 public:
     static constexpr float PI = 3.14159265358979f;
     static constexpr float Deg2Rad = PI / 180.0f;

@@ -1,4 +1,4 @@
-#include "engine/math/Mathf.h"
+#include "engine/math/Maths.h"
 
 #include <climits>
 #include <cmath>
@@ -26,40 +26,40 @@ int RoundHalfEvenImpl(T v) {
 }
 }  // namespace
 
-float Mathf::Repeat(float t, float length) {
+float Maths::Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
-float Mathf::PingPong(float t, float length) {
+float Maths::PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
 }
 
-float Mathf::DeltaAngle(float current, float target) {
+float Maths::DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);
     if (delta > 180.0f) delta -= 360.0f;
     return delta;
 }
 
-float Mathf::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float Maths::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
+float Maths::MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
 }
 
-float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
+float Maths::MoveTowardsAngle(float current, float target, float maxDelta) {
     float delta = DeltaAngle(current, target);
     if (-maxDelta < delta && delta < maxDelta) return target;
     return MoveTowards(current, current + delta, maxDelta);
 }
 
-bool Mathf::Approximately(float a, float b) {
+bool Maths::Approximately(float a, float b) {
     float scale = std::fmax(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < std::fmax(1e-6f * scale, 8.0f * FLT_EPSILON);
 }
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float Maths::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                         float deltaTime) {
     // Critically damped spring with a cubic approximation of exp(−ωt) (Game Programming Gems 4, 1.10).
     smoothTime = std::fmax(0.0001f, smoothTime);
@@ -85,15 +85,15 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
     return output;
 }
 
-float Mathf::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float Maths::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                              float deltaTime) {
     target = current + DeltaAngle(current, target);
     return SmoothDamp(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
-int Mathf::RoundHalfEven(float f) { return RoundHalfEvenImpl(f); }
-int Mathf::RoundHalfEven(double d) { return RoundHalfEvenImpl(d); }
-int Mathf::FloorToInt(float f) { return SaturateToInt(std::floor(f)); }
-int Mathf::CeilToInt(float f) { return SaturateToInt(std::ceil(f)); }
+int Maths::RoundHalfEven(float f) { return RoundHalfEvenImpl(f); }
+int Maths::RoundHalfEven(double d) { return RoundHalfEvenImpl(d); }
+int Maths::FloorToInt(float f) { return SaturateToInt(std::floor(f)); }
+int Maths::CeilToInt(float f) { return SaturateToInt(std::ceil(f)); }
 
 }  // namespace engine
