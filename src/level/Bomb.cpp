@@ -10,9 +10,7 @@ void Bomb::Start() {
 
 void Bomb::OnTriggerEnter(engine::Collider& other) {
     if (!PlayerContact::IsPlayer(other)) return;
-    if (col) col->SetEnabled(false);
-    if (model) model->SetActive(false);
-    if (fx) fx->SetActive(true);
+    PlayerContact::Consume(col, model, fx);
     Player* body = PlayerContact::FindBody(other);
     if (!body) return;
     body->CalculateWeight(calculation);

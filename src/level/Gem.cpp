@@ -10,8 +10,6 @@ void Gem::Start() {
 void Gem::OnTriggerEnter(engine::Collider& other) {
     if (!PlayerContact::IsPlayer(other)) return;
     Earned += VALUE;
-    if (col) col->SetEnabled(false);
-    if (model) model->SetActive(false);
-    if (fx) fx->SetActive(true);
+    PlayerContact::Consume(col, model, fx);
     PlayerContact::Play("collect", 1);
 }

@@ -15,3 +15,10 @@ Player* PlayerContact::FindBody(const engine::Collider& other) {
 void PlayerContact::Play(const std::string& key, float volume) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(key, volume);
 }
+
+void PlayerContact::Consume(const engine::Handle<engine::Collider>& col, const engine::Handle<engine::GameObject>& model,
+                            const engine::Handle<engine::GameObject>& fx) {
+    if (col) col->SetEnabled(false);
+    if (model) model->SetActive(false);
+    if (fx) fx->SetActive(true);
+}

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
 
 class Player;
@@ -15,6 +17,9 @@ public:
     static bool IsPlayer(const engine::Collider& other);
     /// The body below the character, or nullptr (a tagged object without a skin).
     static Player* FindBody(const engine::Collider& other);
+    /// A pickup taken: its trigger stops, its model hides and its effect shows (each only if set).
+    static void Consume(const engine::Handle<engine::Collider>& col, const engine::Handle<engine::GameObject>& model,
+                        const engine::Handle<engine::GameObject>& fx);
     /// Plays a sound effect through the sound manager, if there is one.
     static void Play(const std::string& key, float volume = 1);
 };
