@@ -54,6 +54,11 @@ private:
         return state;
     }
     static bool& ShuttingDown() { return State().shuttingDown; }
+    /// The bare class name ("Profile"), worked out once: Instance() is read every frame by some callers.
+    static const std::string& TypeName() {
+        static const std::string name = engine::TypeRegistry::NameOf(typeid(T));
+        return name;
+    }
     static std::recursive_mutex& Lock() {
         static std::recursive_mutex lock;
         return lock;
@@ -63,13 +68,13 @@ private:
 template <class T>
 T* Singleton<T>::Instance() {
     TypeState& state = State();
-    const std::string typeName = engine::TypeRegistry::NameOf(typeid(T));
     if (state.shuttingDown) {
-        engine::Log::Warning("[Singleton] Instance '" + typeName + "' already destroyed. Returning null.");
+        engine::Log::Warning("[Singleton] Instance '" + TypeName() + "' already destroyed. Returning null.");
         return nullptr;
     }
     std::lock_guard lock(Lock());
     if (T* live = state.instance.Get()) return live;
+    const std::string typeName = TypeName();
     engine::World* world = engine::World::Current();
     if (!world) {
         engine::Log::Error("[Singleton] Instance '" + typeName + "' asked for with no world; create the world first");
