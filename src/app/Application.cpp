@@ -15,8 +15,10 @@
 #include <system_error>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
+#include "app/RunReport.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
@@ -34,6 +36,7 @@
 #include "engine/time/Random.h"
 #include "engine/time/Time.h"
 #include "frame/SceneID.h"
+#include "playerdata/Profile.h"
 
 namespace app {
 
@@ -132,10 +135,15 @@ private:
     struct sigaction previousTerminate_ {};
 };
 
-/// Fixed-length frames as fast as the CPU allows, until `frames` ran or a quit was requested.
-void RunHeadlessLoop(engine::World& world, std::optional<uint64_t> frames) {
+/// Runs before each frame, and says whether the run is over (nothing more to see).
+using BeforeFrame = std::function<bool()>;
+
+/// Fixed-length frames as fast as the CPU allows, until `frames` ran, a quit was requested or
+/// `beforeFrame` (may be empty) says the run is over.
+void RunHeadlessLoop(engine::World& world, std::optional<uint64_t> frames, const BeforeFrame& beforeFrame) {
     for (uint64_t frame = 0; !frames || frame < *frames; ++frame) {
         if (engine::Application::IsQuitRequested()) break;
+        if (beforeFrame && beforeFrame()) break;
         world.Frame(HEADLESS_FRAME_SECONDS);
         engine::Prefs::Tick(engine::Time::UnscaledTime());
     }
@@ -148,6 +156,8 @@ struct WindowRun {
     std::optional<uint64_t> frames;
     /// Empty: no screenshot.
     fs::path screenshot;
+    /// Runs before each frame; may be empty. Its answer is ignored: a window stays until closed.
+    BeforeFrame beforeFrame;
 };
 
 /// Frames until `frames` ran or a quit was requested: events, the frame (real time in a window, fixed
@@ -178,6 +188,7 @@ bool RunWindowLoop(engine::World& world, const WindowRun& run) {
         const double dt = fixedFrames || frame == 0 ? HEADLESS_FRAME_SECONDS
                                                     : std::chrono::duration<double>(start - last).count();
         last = start;
+        if (run.beforeFrame) run.beforeFrame();
         world.Frame(dt);
         engine::Prefs::Tick(engine::Time::UnscaledTime());
         ++frame;
@@ -279,6 +290,11 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         }
     }
 
+    if (const fs::path folder = options.reportFile.parent_path(); !folder.empty() && !fs::is_directory(folder)) {
+        PrintError("--report cannot write " + Quoted(options.reportFile) + ": there is no folder " + Quoted(folder));
+        return EXIT_CODE_USAGE;
+    }
+
     // Opened after the script was read, so recording a replay over its own script still works.
     std::ofstream recordFile;
     if (!options.recordFile.empty()) {
@@ -318,17 +334,28 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // --- The run ---------------------------------------------------------------------------------
     bool saved = false;
     bool screenshotWritten = true;
+    bool reportWritten = true;
     {
         QuitOnSignals quitOnSignals;
         engine::World world;
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
-        if (script)
+        std::unique_ptr<Autoplay> bot;
+        if (options.autoplay)
+            bot = std::make_unique<Autoplay>(input);
+        else if (script)
             input.SetSource(std::move(script));
         else if (window && !window->IsOffscreen())
             input.SetSource(window->CreateInputSource());
         if (recordFile.is_open()) input.SetRecorder(std::make_unique<engine::InputRecorder>(recordFile));
         // Headless runs keep the null backend, which records what would have sounded.
         if (!options.headless) world.GetOrAddSubsystem<engine::AudioSystem>().OpenDevice();
+        // Before anything reads the profile: the level host picks its template from it on start-up.
+        if (options.level) Profile::Instance()->Level(*options.level);
+        std::unique_ptr<RunReport> report;
+        if (!options.reportFile.empty()) {
+            const Profile* profile = Profile::Instance();
+            report = std::make_unique<RunReport>(world, profile ? profile->PlayLevel() : 1, options.reportFile);
+        }
         if (setup) {
             setup(world);
         } else {
@@ -340,14 +367,23 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                 Log::Warning("no scene file 'Scenes/" + firstScene +
                              ".json' in the content folder; starting with no scene");
         }
+        BeforeFrame beforeFrame;
+        if (bot || report)
+            beforeFrame = [&] {
+                if (bot) bot->Steer(world);
+                // Headless, the result screen is where the run ends: there is nobody to look at it.
+                return report && report->Written();
+            };
         if (window) {
             pauseTarget = &world;
             engine::Renderer& renderer = world.GetOrAddSubsystem<engine::Renderer>();
-            screenshotWritten = RunWindowLoop(world, {*window, renderer, options.frames, options.screenshotFile});
+            screenshotWritten = RunWindowLoop(world, {*window, renderer, options.frames, options.screenshotFile,
+                                                      beforeFrame});
             pauseTarget = nullptr;
         } else {
-            RunHeadlessLoop(world, options.frames);
+            RunHeadlessLoop(world, options.frames, beforeFrame);
         }
+        if (report && !report->Finish()) reportWritten = false;
         Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
                   " frames");
         world.Quit();
@@ -370,7 +406,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Resources::ClearCache();
     engine::Screen::Reset();
     Log::OpenFile({});
-    return saved && recorded && screenshotWritten ? EXIT_CODE_OK : EXIT_CODE_FAILED;
+    return saved && recorded && screenshotWritten && reportWritten ? EXIT_CODE_OK : EXIT_CODE_FAILED;
 }
 
 }  // namespace app

@@ -104,6 +104,27 @@ constexpr Flag FLAGS[] = {
          o.recordFile = std::filesystem::path(v);
          return true;
      }},
+    {"--level", "N", "a whole number \u2265 1",
+     "store level N (\u2265 1) in the saved profile before start-up, so the run plays that level",
+     [](LaunchOptions& o, std::string_view v) {
+         auto n = ParseWhole<int>(v);
+         if (!n || *n == 0) return false;
+         o.level = *n;
+         return true;
+     }},
+    {"--report", "FILE.json", "a file",
+     "write what happened in the run (outcome, the body, every track object touched) to FILE.json when the "
+     "result screen opens (a --headless run ends there) or the run stops",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.reportFile = std::filesystem::path(v);
+         return true;
+     }},
+    {"--autoplay", "", "", "let a bot play: it holds the pointer and steers by what it sees on the track ahead",
+     [](LaunchOptions& o, std::string_view) {
+         o.autoplay = true;
+         return true;
+     }},
     {"--help", "", "", "print this help and exit",
      [](LaunchOptions& o, std::string_view) {
          o.help = true;
@@ -166,6 +187,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
     if (o.headless && o.offscreen)
         return fail("--headless and --offscreen cannot go together: --headless draws nothing, --offscreen draws "
                     "without a display");
+    if (o.autoplay && !o.inputFile.empty())
+        return fail("--autoplay and --input cannot go together: both would drive the pointer");
     if (o.headless && !o.screenshotFile.empty())
         return fail("--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless");
     return result;

@@ -33,6 +33,12 @@ struct LaunchOptions {
     std::filesystem::path inputFile;
     /// File to record the run's input into, in the same format; empty: none.
     std::filesystem::path recordFile;
+    /// Level number (≥ 1) stored in the profile before start-up; empty: the saved one.
+    std::optional<int> level;
+    /// Where to write the run's report (JSON, see RunReport); empty: no report.
+    std::filesystem::path reportFile;
+    /// Let the bot play (see Autoplay) instead of live or scripted input.
+    bool autoplay = false;
     /// Print the usage and exit.
     bool help = false;
 

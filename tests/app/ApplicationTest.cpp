@@ -24,8 +24,12 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
+#include "level/FinishLine.h"
 #include "playerdata/Profile.h"
+
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 using engine::Application;
@@ -305,6 +309,90 @@ TEST_F(RunApplicationTest, AnInputScriptIsReplayedAndARecordingOfTheRunReplaysTh
     EXPECT_EQ(seen, expected);
 }
 
+/// The JSON in `file`, or null when it is missing or malformed.
+nlohmann::ordered_json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return nullptr;
+    return nlohmann::ordered_json::parse(in, nullptr, false);
+}
+
+std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+TEST_F(RunApplicationTest, LevelFlagIsStoredInTheProfileBeforeStartUpAndSaved) {
+    int seen = -1;
+    extraSetup = [&](engine::World&) { seen = Profile::Instance()->Level(); };
+    ASSERT_EQ(Run({"--headless", "--frames", "2", "--level", "7", "--data-dir", data.string()}), 0);
+    EXPECT_EQ(seen, 7);
+    // A later run without the flag plays on from the stored level.
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", data.string()}), 0);
+    EXPECT_EQ(seen, 7);
+}
+
+TEST_F(RunApplicationTest, AReportAtTheFrameLimitSaysRunningWithEveryKeyInOrder) {
+    const fs::path file = tmp / "r.json";
+    ASSERT_EQ(Run({"--headless", "--frames", "5", "--level", "3", "--report", file.string(), "--data-dir",
+                   data.string()}),
+              0);
+    const nlohmann::ordered_json report = ReadJson(file);
+    ASSERT_TRUE(report.is_object()) << report;
+    EXPECT_EQ(KeysOf(report), (std::vector<std::string>{"level", "outcome", "frames", "gems", "tall", "weight",
+                                                         "power", "coins", "next_level", "events"}));
+    EXPECT_EQ(report["level"], 3);
+    EXPECT_EQ(report["outcome"], "running");
+    EXPECT_EQ(report["frames"], 5);
+    EXPECT_EQ(report["next_level"], 3);
+    EXPECT_EQ(report["events"], nlohmann::ordered_json::array());
+    EXPECT_EQ(record.updates, 5);
+}
+
+TEST_F(RunApplicationTest, TheResultScreenSettlesTheOutcomeAndEndsAHeadlessReportedRun) {
+    // A content folder of one empty result scene, opened by the probe on its third frame.
+    fs::create_directories(tmp / "content" / "Scenes");
+    std::ofstream(tmp / "content" / "Scenes" / "Result.json") << "{\"objects\": []}";
+    record.onUpdate = [](int update) {
+        if (update == 3) engine::SceneManager::LoadScene("Result", engine::LoadSceneMode::Additive);
+    };
+    const fs::path file = tmp / "r.json";
+    ASSERT_EQ(Run({"--headless", "--frames", "100", "--report", file.string(), "--data-dir", data.string(),
+                   "--content", (tmp / "content").string()}),
+              0);
+    const nlohmann::ordered_json report = ReadJson(file);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["outcome"], FinishLine::Finished ? "win" : "lose");
+    EXPECT_LT(report["frames"].get<int>(), 10);
+    EXPECT_LT(record.updates, 10);
+}
+
+TEST_F(RunApplicationTest, TheBotWinsLevelOneAndTheReportListsWhatItTouched) {
+    const fs::path file = tmp / "r.json";
+    const std::string folder = data.string(), report = file.string();
+    const char* argv[] = {"formula-runner", "--headless", "--autoplay", "--level",   "1",
+                          "--frames",       "3600",       "--report",   report.c_str(), "--data-dir",
+                          folder.c_str()};
+    if (!fs::exists(fs::path(FR_DEFAULT_CONTENT_DIR) / "Levels" / "Level01.json")) GTEST_SKIP() << "no level content";
+    ASSERT_EQ(app::RunApplication(11, argv), 0);
+    const nlohmann::ordered_json result = ReadJson(file);
+    ASSERT_TRUE(result.is_object());
+    EXPECT_EQ(result["outcome"], "win") << result.dump(2);
+    EXPECT_LT(result["frames"].get<int>(), 3600);
+    const auto& events = result["events"];
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["kind"], "FinishLine");
+    EXPECT_FALSE(events.back().contains("formula"));
+    int lastFrame = 0;
+    for (const auto& event : events) {
+        EXPECT_GE(event["frame"].get<int>(), lastFrame) << event;
+        lastFrame = event["frame"].get<int>();
+        if (event["kind"] == "TallGate" || event["kind"] == "WeightGate") {
+            EXPECT_TRUE(event["formula"].is_string()) << event;
+        }
+    }
+}
+
 struct FailureCase {
     const char* what;
     std::vector<std::string> args;
@@ -382,6 +470,12 @@ TEST_F(RunApplicationTest, ProblemsStopBeforeTheRunWithOneLineAndTheirExitCode) 
          2,
          "--screenshot cannot write"},
         {"unknown flag", {"--headless", "--no-such-flag"}, 2, "unknown flag '--no-such-flag'"},
+        {"level below 1", {"--headless", "--level", "0", "--data-dir", data.string()}, 2, "--level needs"},
+        {"level not a number", {"--headless", "--level=two", "--data-dir", data.string()}, 2, "got 'two'"},
+        {"report into a missing folder",
+         {"--headless", "--data-dir", data.string(), "--report", (tmp / "no" / "r.json").string()},
+         2,
+         "--report cannot write '" + (tmp / "no" / "r.json").string() + "': there is no folder"},
         {"bad frames", {"--headless", "--frames", "abc"}, 2, "--frames"},
         {"data folder is a file", {"--headless", "--data-dir", file}, 1, "a-file"},
         {"data folder under a file", {"--headless", "--data-dir", file + "/data"}, 1, "cannot create the data folder"},

@@ -46,6 +46,10 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--windowed"}, LaunchOptions{}},
         {{"--windowed", "--fullscreen"}, With([](LaunchOptions& o) { o.fullscreen = true; })},
         {{"--fullscreen", "--windowed"}, LaunchOptions{}},
+        {{"--level", "3"}, With([](LaunchOptions& o) { o.level = 3; })},
+        {{"--level=2147483647"}, With([](LaunchOptions& o) { o.level = INT32_MAX; })},
+        {{"--headless", "--autoplay", "--report", "r.json"},
+         With([](LaunchOptions& o) { o.headless = true; o.autoplay = true; o.reportFile = "r.json"; })},
         // The last of a repeated flag wins.
         {{"--frames", "3", "--seed", "9", "--frames=7"}, With([](LaunchOptions& o) { o.frames = 7; o.seed = 9; })},
     };
@@ -100,6 +104,14 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
          "--headless and --offscreen cannot go together: --headless draws nothing, --offscreen draws without a display"},
         {{"--screenshot", "s.png", "--headless"},
          "--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless"},
+        {{"--level", "0"}, "--level needs a whole number \u2265 1, got '0'"},
+        {{"--level", "-2"}, "--level needs a whole number \u2265 1, got '-2'"},
+        {{"--level=1.5"}, "--level needs a whole number \u2265 1, got '1.5'"},
+        {{"--level", "2147483648"}, "--level needs a whole number \u2265 1, got '2147483648'"},
+        {{"--level"}, "--level needs a value: a whole number \u2265 1"},
+        {{"--report="}, "--report needs a file, got ''"},
+        {{"--autoplay=yes"}, "--autoplay takes no value, got '--autoplay=yes'"},
+        {{"--autoplay", "--input", "run.jsonl"}, "--autoplay and --input cannot go together: both would drive the pointer"},
         // The first problem is reported, and --help does not hide one.
         {{"--frames", "abc", "--bogus"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
         {{"--help", "--bogus"}, "unknown flag '--bogus' (see --help)"},
@@ -134,7 +146,7 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
-                                             "--help"}));
+                                             "--level", "--report", "--autoplay", "--help"}));
 }
 
 }  // namespace

@@ -716,6 +716,7 @@ void BulletWorld::Deliver(const std::vector<ContactPair>& enters) {
         if (!trigger || !other || !trigger->IsInWorld() || !other->IsInWorld()) continue;
         const ObjectId triggerObject = trigger->GetGameObject()->GetInstanceId();
         const ObjectId otherObject = other->GetGameObject()->GetInstanceId();
+        if (contactObserver) contactObserver(*trigger, *other);
         EnterOn(triggerObject, pair.other);
         if (ResolveCollider(pair.trigger)) EnterOn(otherObject, pair.trigger);
     }

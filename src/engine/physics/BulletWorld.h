@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,8 @@ public:
     std::vector<const PhysicsBody*> sweptMeshes;
     std::vector<ObjectId> touchingNow;
     std::vector<ContactPair> moveEnters;
+    /// PhysicsWorld::SetContactObserver's observer, called by Deliver; empty: none.
+    std::function<void(Collider& trigger, Collider& other)> contactObserver;
 
 private:
     PhysicsBody& CreateBody(Collider* collider, Rigidbody* rigidbody);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -79,6 +80,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 size_t PhysicsWorld::GetBodyCount() const { return bullet_->GetBodyCount(); }
 
 uint64_t PhysicsWorld::GetStepCount() const { return bullet_->GetStepCount(); }
+
+void PhysicsWorld::SetContactObserver(ContactObserver observer) { bullet_->contactObserver = std::move(observer); }
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) { bullet_->Step(fixedDeltaTime); }
 

@@ -20,6 +20,7 @@
 // enabled; a callback may disable or destroy anything, later deliveries see the result.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/WorldSubsystem.h"
@@ -29,6 +30,7 @@
 namespace engine {
 
 class BulletWorld;
+class Collider;
 
 class PhysicsWorld final : public WorldSubsystem {
 public:
@@ -61,6 +63,14 @@ public:
     size_t GetBodyCount() const;
     /// Fixed steps taken so far.
     uint64_t GetStepCount() const;
+
+    /// Sees a trigger contact (trigger collider, the collider that touched it).
+    using ContactObserver = std::function<void(Collider& trigger, Collider& other)>;
+    /// Called once for every trigger contact that is delivered (after a step and from character
+    /// moves), just before either object's OnTriggerEnter, so it sees both as they were at the
+    /// contact. For tools that watch a run without being part of it (run reports); it must not
+    /// disable or destroy colliders. An empty function removes the observer.
+    void SetContactObserver(ContactObserver observer);
 
     void FixedStep(float fixedDeltaTime) override;
     void DispatchContacts() override;

@@ -1,0 +1,221 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ManualInputSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "level/Barrier.h"
+#include "level/Bomb.h"
+#include "level/Cutter.h"
+#include "level/Gem.h"
+#include "level/Scaler.h"
+#include "level/TallGate.h"
+#include "level/WeightGate.h"
+#include "player/Formula.h"
+#include "player/Player.h"
+#include "player/PlayerController.h"
+
+namespace app {
+
+namespace {
+
+using Kind = Autoplay::Sighting::Kind;
+
+/// How far ahead the bot looks, in world units; further rows are not yet readable.
+constexpr float LOOK_AHEAD = 40;
+/// A row is passed once the character's centre is this far beyond it: clear of the object's depth
+/// and the character's own.
+constexpr float PASSED = 1.5f;
+/// Objects within this depth of the nearest one ahead form one row.
+constexpr float ROW_DEPTH = 2;
+/// Half the character's width: something this close to the character's path touches it.
+constexpr float CHARACTER_HALF_WIDTH = 0.5f;
+/// Extra room kept from what harms, for the character's sideways sway.
+constexpr float SAFETY = 0.3f;
+/// Good things only count where the character is sure to go through them: well inside their width.
+constexpr float SURE_HIT = 0.6f;
+/// Killing the body outweighs anything else a row offers.
+constexpr float DEATH = -1000;
+constexpr float HAZARD = -100;
+constexpr float GEM = 0.3f;
+/// Spots tried across the road.
+constexpr float LANE_STEP = 0.1f;
+/// Among spots of equal worth, the nearest wins: moving is a risk of its own.
+constexpr float MOVE_COST = 0.001f;
+/// Within something good, the middle is worth a little more than the edge (per unit from the edge).
+constexpr float CENTRE_BONUS = 0.01f;
+
+/// The body after a formula of the given kind, or empty when the formula does not evaluate.
+std::optional<int32_t> After(const std::string& formula, int32_t current, bool tall) {
+    if (formula.empty()) return current;
+    Formula::Result result = tall ? Formula::EvaluateTall(current, formula) : Formula::EvaluateWeight(current, formula);
+    if (!result) return std::nullopt;
+    return result.value;
+}
+
+/// What a body change is worth: its growth in world units, or DEATH when the body ends up too small.
+float Change(std::optional<int32_t> next, int32_t current, bool tall) {
+    if (!next) return 0;
+    if (tall ? *next <= 10 : *next <= 0) return DEATH;
+    return static_cast<float>(*next - current) / 100.0f;
+}
+
+/// Where `transform` is in `space` (world space when space is null).
+engine::Vector3 PositionIn(const engine::Transform* space, const engine::Transform& transform) {
+    const engine::Vector3 world = transform.GetPosition();
+    return space ? space->InverseTransformPoint(world) : world;
+}
+
+template <class T>
+void Look(engine::World& world, const engine::Transform* space, Kind kind, std::vector<Autoplay::Sighting>& out,
+          std::string (*formula)(const T&), std::string (*formulaWeight)(const T&)) {
+    for (T* object : world.FindObjectsOfType<T>()) {
+        engine::Transform* transform = object->GetTransform();
+        float halfWidth = 0.75f;
+        if (auto* box = object->template GetComponent<engine::BoxCollider>()) {
+            // A taken pickup stays in place with its trigger off: nothing to see any more.
+            if (!box->IsActiveAndEnabled()) continue;
+            halfWidth = 0.5f * std::abs(box->GetSize().x * transform->GetLossyScale().x);
+        }
+        const engine::Vector3 at = PositionIn(space, *transform);
+        out.push_back({kind, at.x, at.z, halfWidth, formula ? formula(*object) : std::string(),
+                       formulaWeight ? formulaWeight(*object) : std::string()});
+    }
+}
+
+}  // namespace
+
+float Autoplay::Value(const Sighting& object, int32_t tall, int32_t weight) {
+    switch (object.kind) {
+        case Kind::TallGate:
+            return Change(After(object.formula, tall, true), tall, true);
+        case Kind::WeightGate:
+            return Change(After(object.formula, weight, false), weight, false);
+        case Kind::Scaler: {
+            // Girth first, then height, as a scaler applies them.
+            const float girth = Change(After(object.formulaWeight, weight, false), weight, false);
+            const float height = Change(After(object.formula, tall, true), tall, true);
+            return std::min(girth, height) <= DEATH ? DEATH : girth + height;
+        }
+        case Kind::Gem:
+            return GEM;
+        case Kind::Hazard:
+            return HAZARD;
+        case Kind::Other:
+            break;
+    }
+    return 0;
+}
+
+float Autoplay::ChooseLane(const std::vector<Sighting>& row, float halfRoad, float from, int32_t tall,
+                           int32_t weight) {
+    float best = std::clamp(from, -halfRoad, halfRoad);
+    float bestScore = -std::numeric_limits<float>::infinity();
+    const int steps = static_cast<int>(std::floor(2 * halfRoad / LANE_STEP + 0.5f));
+    for (int i = 0; i <= steps; ++i) {
+        const float x = -halfRoad + LANE_STEP * static_cast<float>(i);
+        float score = -MOVE_COST * std::abs(x - from);
+        for (const Sighting& object : row) {
+            const float value = Value(object, tall, weight);
+            const float distance = std::abs(x - object.x);
+            // Harm counts wherever it could touch; good only where it is sure to be taken.
+            if (value < 0 && distance < object.halfWidth + CHARACTER_HALF_WIDTH + SAFETY) score += value;
+            if (value > 0 && distance < object.halfWidth * SURE_HIT)
+                score += value + CENTRE_BONUS * (object.halfWidth - distance);
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
+}
+
+Autoplay::Autoplay(engine::InputSystem& input) {
+    auto source = std::make_unique<engine::ManualInputSource>();
+    pointer_ = source.get();
+    input.SetSource(std::move(source));
+}
+
+std::optional<float> Autoplay::PointerFor(float x, const engine::Camera& camera) const {
+    // The controller's lateral target is where the character stood when the drag began, plus the
+    // finger's sideways travel on its touch plane times the drag gain. That travel is linear in the
+    // screen x, so two points of the screen give it.
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float left =
+        camera.ScreenToWorldPoint({0, screenY_, PlayerController::TOUCH_DEPTH}).x * PlayerController::DRAG_GAIN;
+    const float right =
+        camera.ScreenToWorldPoint({width, screenY_, PlayerController::TOUCH_DEPTH}).x * PlayerController::DRAG_GAIN;
+    if (!(std::abs(right - left) > 1e-6f)) return std::nullopt;
+    const float wanted = pressWorldX_ + (x - pressCharacterX_);
+    const float screenX = (wanted - left) / (right - left) * width;
+    if (!std::isfinite(screenX)) return std::nullopt;
+    return screenX;
+}
+
+void Autoplay::Steer(engine::World& world) {
+    PlayerController* controller = world.FindObjectOfType<PlayerController>();
+    engine::Camera* camera = engine::Camera::Main();
+    if (!controller || !camera) {
+        // Nothing to play yet (or any more): let go, so the next character starts a fresh drag.
+        pointer_->pointerDown = false;
+        pressed_ = false;
+        target_.reset();
+        return;
+    }
+    engine::Transform* self = controller->GetTransform();
+    const engine::Transform* space = self->GetParent();
+    const engine::Vector3 at = self->GetLocalPosition();
+    if (!pressed_) {
+        pressed_ = true;
+        pressScreenX_ = 0.5f * static_cast<float>(engine::Screen::Width());
+        screenY_ = 0.3f * static_cast<float>(engine::Screen::Height());
+        pressWorldX_ = camera->ScreenToWorldPoint({pressScreenX_, screenY_, PlayerController::TOUCH_DEPTH}).x *
+                       PlayerController::DRAG_GAIN;
+        pressCharacterX_ = at.x;
+        pointer_->pointerDown = true;
+        pointer_->pointerPosition = {pressScreenX_, screenY_};
+        target_ = at.x;
+        return;
+    }
+
+    std::vector<Sighting> seen;
+    Look<TallGate>(world, space, Kind::TallGate, seen, [](const TallGate& g) { return g.calculation; }, nullptr);
+    Look<WeightGate>(world, space, Kind::WeightGate, seen, [](const WeightGate& g) { return g.calculation; }, nullptr);
+    Look<Scaler>(world, space, Kind::Scaler, seen, [](const Scaler& s) { return s.calculationTall; },
+                 [](const Scaler& s) { return s.calculationWeight; });
+    Look<Gem>(world, space, Kind::Gem, seen, nullptr, nullptr);
+    Look<Bomb>(world, space, Kind::Hazard, seen, nullptr, nullptr);
+    Look<Cutter>(world, space, Kind::Hazard, seen, nullptr, nullptr);
+    Look<Barrier>(world, space, Kind::Hazard, seen, nullptr, nullptr);
+
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const Sighting& s : seen)
+        if (s.z > at.z - PASSED && s.z < at.z + LOOK_AHEAD) nearest = std::min(nearest, s.z);
+    if (std::isfinite(nearest)) {
+        std::vector<Sighting> row;
+        for (const Sighting& s : seen)
+            if (s.z >= nearest && s.z <= nearest + ROW_DEPTH) row.push_back(s);
+        // The body's size is on the screen: its height and girth as the formulas read them.
+        const Player* body = world.FindObjectOfType<Player>();
+        const int32_t tall = body ? body->TallHundredths() : 20;
+        const int32_t weight = body ? body->WeightHundredths() : 20;
+        const float halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);
+        target_ = ChooseLane(row, halfRoad, at.x, tall, weight);
+    }
+    if (!target_) target_ = at.x;
+    if (std::optional<float> screenX = PointerFor(*target_, *camera))
+        pointer_->pointerPosition = {*screenX, screenY_};
+    pointer_->pointerDown = true;
+}
+
+}  // namespace app

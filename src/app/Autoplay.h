@@ -1,0 +1,72 @@
+#pragma once
+// A bot that plays the level the way a player would: it holds the pointer down for the whole run and
+// drags it sideways to line the character up with the best spot of the next row of track objects.
+//
+// It uses only what the screen shows: where the track objects ahead are and how wide, what kind they
+// are and the formula written on them, the character's place on the road and the body's size. It
+// does not reach into the game's components beyond those. The choice is deliberately simple: for each
+// lateral spot on the road it adds up what passing there would do — a formula's growth (what it kills
+// counts as very bad), a gem's value, a hazard's harm — and keeps the best spot, the nearest to where
+// the character is among equals.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class InputSystem;
+class ManualInputSource;
+class Transform;
+class World;
+}  // namespace engine
+
+namespace app {
+
+class Autoplay {
+public:
+    /// Something on the track as the bot sees it, in the character's parent space.
+    struct Sighting {
+        enum class Kind { TallGate, WeightGate, Scaler, Gem, Hazard, Other };
+        Kind kind = Kind::Other;
+        float x = 0;
+        float z = 0;
+        float halfWidth = 0;
+        /// The formula shown (a Scaler's height formula); empty when it has none.
+        std::string formula;
+        /// A Scaler's girth formula.
+        std::string formulaWeight;
+    };
+
+    /// Score of passing through one object with a body of this size (hundredths), for ChooseLane.
+    static float Value(const Sighting& object, int32_t tall, int32_t weight);
+    /// The best lateral spot in [−halfRoad, halfRoad] for passing the row `row`, starting from x = `from`.
+    static float ChooseLane(const std::vector<Sighting>& row, float halfRoad, float from, int32_t tall,
+                            int32_t weight);
+
+    /// Takes over the input: the bot's own pointer becomes the input system's source.
+    explicit Autoplay(engine::InputSystem& input);
+
+    /// Looks at the track and sets the pointer for the next frame. Call before each frame.
+    void Steer(engine::World& world);
+
+    /// The lateral spot aimed at last (parent space), if any.
+    std::optional<float> Target() const { return target_; }
+
+private:
+    /// The pointer's screen x that puts the controller's lateral target at `x`; empty without a camera.
+    std::optional<float> PointerFor(float x, const engine::Camera& camera) const;
+
+    engine::ManualInputSource* pointer_;
+    /// The drag as it began: where the pointer went down on the screen and in the world, and where
+    /// the character stood then.
+    bool pressed_ = false;
+    float pressScreenX_ = 0;
+    float pressWorldX_ = 0;
+    float pressCharacterX_ = 0;
+    float screenY_ = 0;
+    std::optional<float> target_;
+};
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "app/RunReport.h"
+
+#include <fstream>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "frame/SceneID.h"
+#include "level/Barrier.h"
+#include "level/Bomb.h"
+#include "level/Cutter.h"
+#include "level/FinishLine.h"
+#include "level/Gem.h"
+#include "level/Kicker.h"
+#include "level/PlayerContact.h"
+#include "level/Scaler.h"
+#include "level/TallGate.h"
+#include "level/WeightGate.h"
+#include "player/Player.h"
+#include "playerdata/Profile.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+/// The number of the frame being run, counting from 1 (between frames: the last one run).
+uint64_t CurrentFrame() { return engine::Time::FrameCount() + (engine::Time::InFrame() ? 1 : 0); }
+
+/// The event for a contact with `object`, or null when it carries no track object.
+Json EventFor(engine::GameObject& object) {
+    Json event = {{"frame", CurrentFrame()}, {"object", object.GetName()}};
+    auto withFormula = [&](const char* kind, const std::string& formula) {
+        event["kind"] = kind;
+        event["formula"] = formula;
+        return event;
+    };
+    if (auto* gate = object.GetComponent<TallGate>()) return withFormula("TallGate", gate->calculation);
+    if (auto* gate = object.GetComponent<WeightGate>()) return withFormula("WeightGate", gate->calculation);
+    if (auto* scaler = object.GetComponent<Scaler>()) {
+        event["kind"] = "Scaler";
+        event["formula_weight"] = scaler->calculationWeight;
+        event["formula_tall"] = scaler->calculationTall;
+        return event;
+    }
+    if (auto* barrier = object.GetComponent<Barrier>()) return withFormula("Barrier", barrier->calculation);
+    if (auto* bomb = object.GetComponent<Bomb>()) return withFormula("Bomb", bomb->calculation);
+    if (auto* cutter = object.GetComponent<Cutter>()) return withFormula("Cutter", cutter->calculation);
+    for (auto [kind, found] : {std::pair{"Kicker", object.GetComponent<Kicker>() != nullptr},
+                               std::pair{"Gem", object.GetComponent<Gem>() != nullptr},
+                               std::pair{"FinishLine", object.GetComponent<FinishLine>() != nullptr}}) {
+        if (!found) continue;
+        event["kind"] = kind;
+        return event;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+RunReport::RunReport(engine::World& world, int level, std::filesystem::path file)
+    : world_(world), level_(level), file_(std::move(file)) {
+    world_.GetOrAddSubsystem<engine::PhysicsWorld>().SetContactObserver(
+        [this](engine::Collider& trigger, engine::Collider& other) { OnContact(trigger, other); });
+    listener_ = engine::SceneManager::AddSceneLoadedListener([this](engine::Scene& scene, engine::LoadSceneMode) {
+        // The outcome is settled as the result screen opens; later frames only show it.
+        if (!written_ && scene.GetName() == SceneName(SceneID::Result)) Write(FinishLine::Finished ? "win" : "lose");
+    });
+}
+
+RunReport::~RunReport() {
+    engine::SceneManager::RemoveSceneLoadedListener(listener_);
+    if (auto* physics = world_.FindSubsystem<engine::PhysicsWorld>()) physics->SetContactObserver({});
+}
+
+void RunReport::OnContact(engine::Collider& trigger, engine::Collider& other) {
+    if (!PlayerContact::IsPlayer(other)) return;
+    Json event = EventFor(*trigger.GetGameObject());
+    if (!event.is_null()) events_.push_back(std::move(event));
+}
+
+bool RunReport::Finish() {
+    if (!written_) Write("running");
+    return writeOk_;
+}
+
+void RunReport::Write(const char* outcome) {
+    written_ = true;
+    // The body as the screen shows it: the character's active Player, if it still has one.
+    Player* body = world_.FindObjectOfType<Player>();
+    const double tall = body ? body->TallHundredths() / 100.0 : 0.0;
+    const double weight = body ? body->WeightHundredths() / 100.0 : 0.0;
+    Profile* profile = Profile::Instance();
+    Json report = {
+        {"level", level_},
+        {"outcome", outcome},
+        {"frames", CurrentFrame()},
+        {"gems", Gem::Earned},
+        {"tall", tall},
+        {"weight", weight},
+        // Power from the exact hundredths, so the file shows 0.65 rather than its float neighbour.
+        {"power", (tall + weight) * 0.5},
+        {"coins", profile ? profile->Coins() : 0},
+        {"next_level", profile ? profile->Level() : level_},
+        {"events", events_},
+    };
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out << report.dump(2) << '\n';
+    out.flush();
+    writeOk_ = static_cast<bool>(out);
+    if (!writeOk_) engine::Log::Error("the run report '" + file_.string() + "' could not be written");
+    else engine::Log::Info(std::string("run report written to '") + file_.string() + "': " + outcome);
+}
+
+}  // namespace app

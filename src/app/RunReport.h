@@ -1,0 +1,60 @@
+#pragma once
+// What one run did, for designers and CI: which level, how it ended, the body at the end, the
+// profile's gems and next level, and every trigger contact between a track object and the character,
+// in the order they happened. It watches from outside: the physics world's contact observer and the
+// scene loads, never the game components' own code.
+//
+// The report is written once, as JSON, when the result screen ("Result") opens (outcome "win" if the
+// finish line was crossed, else "lose"), or else by Finish when the run stops first (outcome
+// "running"):
+//   {"level": L, "outcome": "win", "frames": n, "gems": g, "tall": t, "weight": w, "power": p,
+//    "coins": c, "next_level": l, "events": [{"frame": f, "object": "Gate", "kind": "TallGate",
+//    "formula": "+20"}, ...]}
+// A Scaler's event has "formula_weight" and "formula_tall" instead of "formula"; Gem, Kicker and
+// FinishLine events have no formula. Frame numbers count the run's frames from 1.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Collider;
+class World;
+}  // namespace engine
+
+namespace app {
+
+class RunReport {
+public:
+    /// Starts watching `world` (its physics and scene loads) for a run of `level`; the file is `file`.
+    RunReport(engine::World& world, int level, std::filesystem::path file);
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    /// The character touched a trigger: noted when the trigger's object carries a track object.
+    void OnContact(engine::Collider& trigger, engine::Collider& other);
+    /// Writes the report with outcome "running" unless the result screen already wrote it. False when
+    /// the file could not be written (now or when the result screen opened).
+    bool Finish();
+    /// Whether the report has been written (the result screen opened).
+    bool Written() const { return written_; }
+    /// The events noted so far, as they will appear in the report.
+    const nlohmann::ordered_json& Events() const { return events_; }
+
+private:
+    void Write(const char* outcome);
+
+    engine::World& world_;
+    int level_;
+    std::filesystem::path file_;
+    nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+    int listener_ = 0;
+    bool written_ = false;
+    bool writeOk_ = true;
+};
+
+}  // namespace app

@@ -1,0 +1,242 @@
+// The shipped track objects and levels, loaded and played from the real content folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ManualInputSource.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Random.h"
+#include "level/Barrier.h"
+#include "level/FinishLine.h"
+#include "level/Gameplay.h"
+#include "level/Gem.h"
+#include "player/Player.h"
+#include "player/PlayerController.h"
+#include "playerdata/Profile.h"
+#include "track/Road.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+
+constexpr double kFrame = 1.0 / 60.0;
+const std::string kContent = FR_TEST_SOURCE_DIR "/../content";
+
+class LevelContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::RegisterGameTypes();
+        engine::Resources::SetRoot(kContent);
+        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        engine::Random::InitState(11);
+        ResetClassState();
+        auto source = std::make_unique<engine::ManualInputSource>();
+        input = source.get();
+        world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
+    }
+    void TearDown() override {
+        ResetClassState();
+        engine::Prefs::SetStore(nullptr);
+        engine::Resources::ClearCache();
+        engine::Resources::SetRoot("content");
+    }
+
+    /// Class-wide state outlives a test: start from, and leave, the program's start values.
+    static void ResetClassState() {
+        Barrier::pushLeft = true;
+        Gem::Earned = 0;
+        PlayerController::CanSwipe = true;
+        FinishLine::Finished = false;
+    }
+
+    /// Resource names ("Props/Gem") of every template in a content folder.
+    static std::vector<std::string> TemplatesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(kContent + "/" + folder)) {
+            if (entry.path().extension() == ".json") names.push_back(folder + "/" + entry.path().stem().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::vector<std::string> Errors(const LogCapture& log) {
+        std::vector<std::string> lines;
+        for (const auto& entry : log.Entries()) {
+            if (entry.level == LogLevel::Error) lines.push_back(entry.message);
+        }
+        return lines;
+    }
+
+    engine::World world;
+    engine::ManualInputSource* input = nullptr;
+};
+
+TEST_F(LevelContentTest, EveryPropAndLevelLoadsAndBuildsWithoutErrors) {
+    std::vector<std::string> names = TemplatesIn("Props");
+    const std::vector<std::string> levels = TemplatesIn("Levels");
+    ASSERT_GE(levels.size(), 5u);
+    names.insert(names.end(), levels.begin(), levels.end());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        auto tmpl = engine::Resources::LoadTemplate(name);
+        ASSERT_NE(tmpl, nullptr);
+        GameObject* placed = tmpl->Instantiate();
+        // A few frames build a level's road and place its track objects.
+        for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+        EXPECT_EQ(Errors(log), std::vector<std::string>{});
+        world.Destroy(placed);
+        world.FlushDestroyed();
+        ResetClassState();
+    }
+}
+
+TEST_F(LevelContentTest, EveryLevelHasACharacterCameraRoadAndFinish) {
+    for (const std::string& name : TemplatesIn("Levels")) {
+        SCOPED_TRACE(name);
+        auto tmpl = engine::Resources::LoadTemplate(name);
+        ASSERT_NE(tmpl, nullptr);
+        const GameObject& root = tmpl->GetRoot();
+        EXPECT_NE(root.GetComponentInChildren<Road>(true), nullptr);
+        EXPECT_NE(root.GetComponentInChildren<PlayerController>(true), nullptr);
+        EXPECT_NE(root.GetComponentInChildren<FinishLine>(true), nullptr);
+        const auto* controller = root.GetComponentInChildren<PlayerController>(true);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->GetGameObject()->GetTag(), "Player");
+        EXPECT_EQ(controller->GetGameObject()->GetLayer(), 9);
+    }
+}
+
+TEST_F(LevelContentTest, GameplaySceneListsTheFiveLevelsAndPlacesLevelOne) {
+    Profile::Instance()->Level(1);
+    LogCapture log;
+    engine::SceneManager::LoadScene("Gameplay");
+    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+    EXPECT_EQ(Errors(log), std::vector<std::string>{});
+
+    Gameplay* host = Gameplay::Instance.Get();
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->levels.size(), 5u);
+    for (size_t i = 0; i < host->levels.size(); ++i) {
+        EXPECT_EQ(host->levels[i].name, "Levels/Level0" + std::to_string(i + 1));
+    }
+    ASSERT_EQ(host->GetGameObject()->GetChildCount(), 1u);
+    EXPECT_EQ(host->GetGameObject()->GetChild(0)->GetName(), "Level01");
+}
+
+TEST_F(LevelContentTest, HoldingThePointerDownTheMiddleFinishesLevelOne) {
+    auto tmpl = engine::Resources::LoadTemplate("Levels/Level01");
+    ASSERT_NE(tmpl, nullptr);
+    LogCapture log;
+    GameObject* level = tmpl->Instantiate();
+    world.Frame(kFrame);
+    auto* controller = level->GetComponentInChildren<PlayerController>();
+    ASSERT_NE(controller, nullptr);
+    Player* body = controller->GetGameObject()->GetComponentInChildren<Player>();
+    ASSERT_NE(body, nullptr);
+    const float startZ = controller->GetGameObject()->GetTransform()->GetPosition().z;
+
+    input->pointerDown = true;
+    input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+    float maxZ = startZ;
+    for (int i = 0; i < 40 * 60; ++i) {
+        world.Frame(kFrame);
+        maxZ = std::max(maxZ, controller->GetGameObject()->GetTransform()->GetPosition().z);
+    }
+
+    EXPECT_GT(maxZ, startZ + 50) << "the character runs along the road";
+    // The middle takes WeightGate "+20" and TallGate "*2" and passes between the side gates.
+    EXPECT_FLOAT_EQ(body->Weight(), 0.4f);
+    EXPECT_FLOAT_EQ(body->Tall(), 0.4f);
+    EXPECT_FALSE(body->Dead());
+    EXPECT_EQ(Gem::Earned, 5 + FinishLine::Bonus(body->Power())) << "the middle gem and the finish bonus";
+    EXPECT_TRUE(FinishLine::Finished);
+    EXPECT_EQ(Errors(log), std::vector<std::string>{});
+}
+
+// A lane plan per level: from each distance on, the world x the character is steered to. Steering is a
+// closed loop on the pointer's drag, so it holds whatever the drag gain is.
+struct Lane {
+    float fromZ;
+    float x;
+};
+
+TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
+    struct Case {
+        std::string level;
+        std::vector<Lane> plan;
+        bool wins;
+        float tall, weight;  // at the end of a winning plan
+    };
+    const std::vector<Case> cases = {
+        {"Levels/Level01", {{0, 0}}, true, 0.4f, 0.4f},
+        {"Levels/Level02", {{0, -2.5f}, {26, 0}, {95, 3.5f}, {106, -1}}, true, 0.8f, 0.5f},
+        // Passing between the last two barriers brushes both.
+        {"Levels/Level03", {{0, -2.5f}, {28, 0}, {40, -2.5f}, {80, -3.5f}, {140, -2.5f}, {160, 0}}, true, 0.6f, 1.2f},
+        {"Levels/Level04", {{0, -2.5f}, {28, 2.5f}, {90, -1}, {145, 2.5f}, {173, -2.5f}}, true, 1.6f, 1.1f},
+        {"Levels/Level05", {{0, -2.5f}, {28, 2.5f}, {42, -2.5f}, {88, 1}, {140, -2.5f}, {200, 2.5f}, {216, -2.5f}},
+         true, 1.2f, 1.2f},
+        // Slipping between the second segment's gates skips "+30" height, so "-40" then kills a 0.3 tall body.
+        {"Levels/Level03", {{0, -2.5f}, {28, 0}, {40, -2.5f}, {80, -1.5f}, {140, 2.5f}}, false, -0.1f, 0.7f},
+        // Wrong choices: TallGate "/2" on the starting 0.2 tall body, WeightGate "-30" on the 0.2 girth.
+        {"Levels/Level01", {{0, 2.5f}}, false, 0.1f, 0.2f},
+        {"Levels/Level02", {{0, 2.5f}}, false, 0.2f, -0.1f},
+        {"Levels/Level04", {{0, 2.5f}}, false, 0.1f, 0.2f},
+        {"Levels/Level05", {{0, 2.5f}}, false, 0.2f, -0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        LogCapture log;  // deaths and cutters trace at error level
+        auto tmpl = engine::Resources::LoadTemplate(c.level);
+        ASSERT_NE(tmpl, nullptr);
+        GameObject* level = tmpl->Instantiate();
+        world.Frame(kFrame);
+        auto* controller = level->GetComponentInChildren<PlayerController>();
+        ASSERT_NE(controller, nullptr);
+        Player* body = controller->GetGameObject()->GetComponentInChildren<Player>();
+        ASSERT_NE(body, nullptr);
+        engine::Transform* character = controller->GetGameObject()->GetTransform();
+
+        input->pointerDown = true;
+        input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
+        for (int i = 0; i < 3600 && !FinishLine::Finished && !body->Dead(); ++i) {
+            const engine::Vector3 at = character->GetPosition();
+            float lane = c.plan.front().x;
+            for (const Lane& step : c.plan) {
+                if (at.z >= step.fromZ) lane = step.x;
+            }
+            input->pointerPosition.x += std::clamp((lane - at.x) * 40.0f, -40.0f, 40.0f);
+            world.Frame(kFrame);
+        }
+        EXPECT_EQ(FinishLine::Finished, c.wins) << "reached z " << character->GetPosition().z;
+        EXPECT_EQ(body->Dead(), !c.wins) << "tall " << body->Tall() << ", weight " << body->Weight();
+        EXPECT_FLOAT_EQ(body->Tall(), c.tall) << "the plan's gates, scalers and hazards taken";
+        EXPECT_FLOAT_EQ(body->Weight(), c.weight);
+
+        input->pointerDown = false;
+        world.Destroy(level);
+        world.FlushDestroyed();
+        ResetClassState();
+    }
+}
+
+}  // namespace
