@@ -306,7 +306,10 @@ Formula::Result Formula::Evaluate(std::string_view expression) {
 }
 
 std::string Formula::TallExpression(int32_t currentHundredths, std::string_view calculation) {
-    std::string text = "(" + std::to_string(currentHundredths) + ")";
+    // Appended piecewise: GCC 12 gives a false -Wrestrict warning on "(" + std::string at -O2.
+    std::string text = "(";
+    text += std::to_string(currentHundredths);
+    text += ')';
     text += calculation;
     return text;
 }
