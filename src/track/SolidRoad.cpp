@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/math/Maths.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "track/CurvePath.h"
 #include "track/GroupElement.h"
@@ -36,6 +37,9 @@ void SolidRoad::Awake() {
     engine::GameObject* go = GetGameObject();
     if (!go->GetComponent<engine::MeshFilter>()) go->AddComponent<engine::MeshFilter>();
     if (!go->GetComponent<engine::MeshRenderer>()) go->AddComponent<engine::MeshRenderer>();
+    // The character stands on the slab itself: the collider takes the mesh from the MeshFilter and
+    // rebuilds when the segment builds it on its first frame.
+    if (!go->GetComponent<engine::MeshCollider>()) go->AddComponent<engine::MeshCollider>();
     meshFilter = go->GetComponent<engine::MeshFilter>();
 }
 

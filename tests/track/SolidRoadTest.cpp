@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "track/CurvePath.h"
 #include "track/LinearPath.h"
+#include "engine/physics/CharacterController.h"
 #include "track/TrackFixture.h"
 
 using engine::LogCapture;
@@ -280,4 +281,19 @@ TEST_F(SolidRoadTest, AMissingMeshFilterIsReportedInsteadOfDereferenced) {
     segment->Init();
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "SolidRoad 'NoFilter' has no MeshFilter"));
     EXPECT_FLOAT_EQ(segment->Length(), 5.5f);
+}
+
+TEST_F(SolidRoadTest, TheCharacterStandsOnTheBuiltSlab) {
+    SolidRoad* segment = MakeStraight("Segment", 10);
+    segment->Init();  // the road builds its segments like this on its first frame
+    world.Frame(1.0 / 60.0);
+    engine::GameObject* character = engine::GameObject::Create("Character");
+    character->GetTransform()->SetPosition({0, 2, 5});
+    auto* capsule = character->AddComponent<engine::CharacterController>();
+    for (int i = 0; i < 120; ++i) {
+        capsule->Move({0, -9.81f / 60.0f, 0});
+        world.Frame(1.0 / 60.0);
+    }
+    EXPECT_TRUE(capsule->IsGrounded());
+    EXPECT_GT(character->GetTransform()->GetPosition().y, -0.5f) << "it did not fall through the road";
 }
