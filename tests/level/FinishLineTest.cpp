@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GameClassState.h"
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -25,20 +27,8 @@ engine::Coroutine Forever(int* resumes) {
 
 class FinishLineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetFinishState(); }
-    void TearDown() override { ResetFinishState(); }
-
-    /// The finish state is class-wide: every test starts from, and leaves, the program's initial state.
-    void ResetFinishState() {
-        if (FinishLine::IsStopRequested()) {
-            GameObject* sweeper = GameObject::Create("Sweeper");
-            sweeper->AddComponent<FinishLine>();
-            world.Frame(kFrame);
-            world.Destroy(sweeper);
-            world.FlushDestroyed();
-        }
-        FinishLine::Finished = false;
-    }
+    void SetUp() override { test::ResetGameClassState(world); }
+    void TearDown() override { test::ResetGameClassState(world); }
 
     /// A finish line that has had its first frame.
     FinishLine* StartedFinishLine() {

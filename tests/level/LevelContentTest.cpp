@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameClassState.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -48,25 +50,18 @@ protected:
         engine::Resources::SetRoot(kContent);
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(11);
-        ResetClassState();
+        test::ResetGameClassState(world);
         auto source = std::make_unique<engine::ManualInputSource>();
         input = source.get();
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
     }
     void TearDown() override {
-        ResetClassState();
+        test::ResetGameClassState(world);
         engine::Prefs::SetStore(nullptr);
         engine::Resources::ClearCache();
         engine::Resources::SetRoot("content");
     }
 
-    /// Class-wide state outlives a test: start from, and leave, the program's start values.
-    static void ResetClassState() {
-        Barrier::pushLeft = true;
-        Gem::Earned = 0;
-        PlayerController::CanSwipe = true;
-        FinishLine::Finished = false;
-    }
 
     /// Resource names ("Props/Gem") of every template in a content folder.
     static std::vector<std::string> TemplatesIn(const std::string& folder) {
@@ -106,7 +101,7 @@ TEST_F(LevelContentTest, EveryPropAndLevelLoadsAndBuildsWithoutErrors) {
         EXPECT_EQ(Errors(log), std::vector<std::string>{});
         world.Destroy(placed);
         world.FlushDestroyed();
-        ResetClassState();
+        test::ResetGameClassState(world);
     }
 }
 
@@ -235,7 +230,7 @@ TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
         input->pointerDown = false;
         world.Destroy(level);
         world.FlushDestroyed();
-        ResetClassState();
+        test::ResetGameClassState(world);
     }
 }
 

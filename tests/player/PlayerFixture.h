@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameClassState.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,28 +46,15 @@ protected:
         engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);
-        ResetClassState();
+        test::ResetGameClassState(world);
         auto source = std::make_unique<engine::ManualInputSource>();
         input = source.get();
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
     }
     void TearDown() override {
-        ResetClassState();
+        test::ResetGameClassState(world);
         engine::Prefs::SetStore(nullptr);
         engine::Resources::SetRoot("content");
-    }
-
-    /// Class-wide state lives for the whole program: every test starts from, and leaves, its start value.
-    void ResetClassState() {
-        PlayerController::CanSwipe = true;
-        if (FinishLine::IsStopRequested()) {
-            GameObject* sweeper = GameObject::Create("Sweeper");
-            sweeper->AddComponent<FinishLine>();
-            world.Frame(FRAME);
-            world.Destroy(sweeper);
-            world.FlushDestroyed();
-        }
-        FinishLine::Finished = false;
     }
 
     void Frames(int n, double frame = FRAME) {
