@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/PhysicsFixture.h"
 #include "support/GameClassState.h"
 
 #include <memory>
@@ -63,23 +64,7 @@ protected:
 
     /// A flat road at y = 0 along +z from z = −5, x in [−8, 8], solid for the capsule.
     GameObject* MakeRoad(float length = 200) {
-        auto mesh = std::make_shared<engine::Mesh>();
-        mesh->name = "road";
-        const float halfWidth = 8;
-        std::vector<Vector3> vertices;
-        std::vector<int> triangles;
-        const int quads = static_cast<int>(length);
-        for (int i = 0; i <= quads; ++i) {
-            vertices.push_back({-halfWidth, 0, -5.0f + i});
-            vertices.push_back({halfWidth, 0, -5.0f + i});
-        }
-        for (int i = 0; i < quads; ++i) {
-            const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-            triangles.insert(triangles.end(), {a, c, b, b, c, d});
-        }
-        mesh->SetVertices(std::move(vertices));
-        mesh->SetSubMeshCount(1);
-        mesh->SetTriangles(std::move(triangles), 0);
+        std::shared_ptr<engine::Mesh> mesh = physicstest::RoadMesh(length, 8, -5);
         GameObject* road = GameObject::Create("Road");
         road->AddComponent<engine::MeshFilter>()->mesh = mesh;
         road->AddComponent<engine::MeshCollider>();

@@ -43,17 +43,17 @@ struct Walker : engine::Component {
     }
 };
 
-/// A flat road at y = 0: a strip of unit quads along +z from z = −2, x in [−halfWidth, halfWidth],
+/// A flat road at y = 0: a strip of unit quads along +z from z = startZ, x in [−halfWidth, halfWidth],
 /// facing up.
-inline std::shared_ptr<engine::Mesh> RoadMesh(float length, float halfWidth) {
+inline std::shared_ptr<engine::Mesh> RoadMesh(float length, float halfWidth, float startZ = -2) {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = "road";
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
     const int quads = static_cast<int>(length);
     for (int i = 0; i <= quads; ++i) {
-        vertices.push_back({-halfWidth, 0, -2.0f + i});
-        vertices.push_back({halfWidth, 0, -2.0f + i});
+        vertices.push_back({-halfWidth, 0, startZ + i});
+        vertices.push_back({halfWidth, 0, startZ + i});
     }
     for (int i = 0; i < quads; ++i) {
         const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
