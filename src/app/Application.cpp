@@ -277,6 +277,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         engine::WindowOptions windowOptions;
         windowOptions.offscreen = options.offscreen;
         windowOptions.fullscreen = options.fullscreen;
+        if (options.width > 0) windowOptions.width = options.width;
+        if (options.height > 0) windowOptions.height = options.height;
         windowOptions.onPauseChanged = [&pauseTarget](bool paused) {
             if (pauseTarget) SetApplicationPaused(*pauseTarget, paused);
         };

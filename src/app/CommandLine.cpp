@@ -53,6 +53,19 @@ constexpr Flag FLAGS[] = {
          o.fullscreen = false;
          return true;
      }},
+    {"--size", "WxH", "a size such as 1080x1920 (each side 16 to 8192 pixels)",
+     "make the window (or the offscreen picture) W x H pixels instead of 540x960",
+     [](LaunchOptions& o, std::string_view v) {
+         const size_t x = v.find('x');
+         if (x == std::string_view::npos) return false;
+         auto w = ParseWhole<int>(v.substr(0, x));
+         auto h = ParseWhole<int>(v.substr(x + 1));
+         if (!w || !h || *w < MIN_WINDOW_SIDE || *h < MIN_WINDOW_SIDE || *w > MAX_WINDOW_SIDE || *h > MAX_WINDOW_SIDE)
+             return false;
+         o.width = *w;
+         o.height = *h;
+         return true;
+     }},
     {"--screenshot", "FILE.png", "a file",
      "write the last rendered frame (with --frames N, frame N) to FILE.png as the run ends",
      [](LaunchOptions& o, std::string_view v) {

@@ -11,6 +11,10 @@
 
 namespace app {
 
+/// Sides a --size may give, in pixels.
+constexpr int MIN_WINDOW_SIDE = 16;
+constexpr int MAX_WINDOW_SIDE = 8192;
+
 /// What one run was asked to do; every field keeps its default unless its flag was given.
 struct LaunchOptions {
     /// No window and no GL; fixed 1/60 s frames as fast as the CPU allows.
@@ -19,6 +23,9 @@ struct LaunchOptions {
     bool offscreen = false;
     /// Open the window fullscreen (--fullscreen) or not (--windowed, the default).
     bool fullscreen = false;
+    /// Size of the window or offscreen picture in pixels; 0: the window's default (540 x 960).
+    int width = 0;
+    int height = 0;
     /// Where to write the last rendered frame as a PNG; empty: nowhere.
     std::filesystem::path screenshotFile;
     /// Frames to run before quitting (≥ 1); empty: until the application is asked to quit.

@@ -47,6 +47,8 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--windowed", "--fullscreen"}, With([](LaunchOptions& o) { o.fullscreen = true; })},
         {{"--fullscreen", "--windowed"}, LaunchOptions{}},
         {{"--level", "3"}, With([](LaunchOptions& o) { o.level = 3; })},
+        {{"--size", "1080x1920"}, With([](LaunchOptions& o) { o.width = 1080; o.height = 1920; })},
+        {{"--size=16x8192"}, With([](LaunchOptions& o) { o.width = 16; o.height = 8192; })},
         {{"--level=2147483647"}, With([](LaunchOptions& o) { o.level = INT32_MAX; })},
         {{"--headless", "--autoplay", "--report", "r.json"},
          With([](LaunchOptions& o) { o.headless = true; o.autoplay = true; o.reportFile = "r.json"; })},
@@ -80,6 +82,10 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
         {{"--data-dir"}, "--data-dir needs a value: a folder"},
         {{"--content"}, "--content needs a value: a folder"},
         {{"--frames", "abc"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
+        {{"--size", "1080"}, "--size needs a size such as 1080x1920 (each side 16 to 8192 pixels), got '1080'"},
+        {{"--size", "15x100"}, "--size needs a size such as 1080x1920 (each side 16 to 8192 pixels), got '15x100'"},
+        {{"--size", "100x9000"}, "--size needs a size such as 1080x1920 (each side 16 to 8192 pixels), got '100x9000'"},
+        {{"--size", "x100"}, "--size needs a size such as 1080x1920 (each side 16 to 8192 pixels), got 'x100'"},
         {{"--frames", "0"}, "--frames needs a whole number of frames \u2265 1, got '0'"},
         {{"--frames", "-5"}, "--frames needs a whole number of frames \u2265 1, got '-5'"},
         {{"--frames=+5"}, "--frames needs a whole number of frames \u2265 1, got '+5'"},
@@ -144,7 +150,7 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
         std::getline(words, description);
         EXPECT_GT(description.size(), 10u) << "no description: " << line;
     }
-    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--screenshot",
+    EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--size", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
                                              "--level", "--report", "--autoplay", "--help"}));
 }
