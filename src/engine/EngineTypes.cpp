@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/TypeRegistry.h"
@@ -12,8 +13,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshBatch.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shape.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,13 +27,17 @@ namespace engine {
 
 void RegisterEngineTypes() {
     TypeRegistry::Register<Animation>();
+    TypeRegistry::Register<AnimationClip>();
     TypeRegistry::Register<Animator>();
     TypeRegistry::Register<AnimatorController>();
     TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<Light>();
+    TypeRegistry::Register<MeshBatch>();
     TypeRegistry::Register<MeshFilter>();
     TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<RenderTexture>();
+    TypeRegistry::Register<Shape>();
     TypeRegistry::Register<SkinnedMeshRenderer>();
     TypeRegistry::Register<TextMesh>();
     TypeRegistry::Register<BoxCollider>();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -10,12 +11,18 @@ namespace engine {
 Animation::~Animation() = default;
 
 void Animation::OnEnable() {
+    if (AnimationSystem* system = AnimationSystem::Current()) system->Add(*this);
     if (playAutomatically) Play();
+}
+
+void Animation::OnDisable() {
+    if (AnimationSystem* system = AnimationSystem::Current()) system->Remove(*this);
 }
 
 void Animation::Play() {
     time_ = 0;
     playing_ = true;
+    ++plays_;
 }
 
 void Animation::Update() {

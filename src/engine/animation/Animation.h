@@ -1,9 +1,11 @@
 #pragma once
-// Plays one named clip, in game time: a marker's pulse, a notice's bounce. Data and state only; the
-// renderer reads the clip and the time from it.
+// Plays one named clip, in game time: a marker's pulse, a notice's bounce. While it is enabled,
+// AnimationSystem poses the objects below it with the clip at GetTime() / length.
 
+#include <cstdint>
 #include <string>
 
+#include "engine/animation/AnimationPose.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 
@@ -23,6 +25,7 @@ public:
     bool playAutomatically = true;
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     /// Plays the clip from its start.
@@ -33,6 +36,8 @@ public:
     /// Seconds into the current pass (at `length` once a clip that does not loop has ended).
     float GetTime() const { return time_; }
     float GetLength() const { return length; }
+    /// Grows with each Play: a new pass of the clip begins (and cross-fades in).
+    uint64_t GetPlayCount() const { return plays_; }
 
     static void Reflect(TypeInfo<Animation>& t) {
         t.Field("clip", &Animation::clip)
@@ -42,8 +47,12 @@ public:
     }
 
 private:
+    friend class AnimationSystem;
+
     float time_ = 0;
     bool playing_ = false;
+    uint64_t plays_ = 0;
+    AnimationPose pose_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -23,6 +24,14 @@ const std::string EMPTY;
 Animator::~Animator() = default;
 
 void Animator::Awake() { Rebind(); }
+
+void Animator::OnEnable() {
+    if (AnimationSystem* system = AnimationSystem::Current()) system->Add(*this);
+}
+
+void Animator::OnDisable() {
+    if (AnimationSystem* system = AnimationSystem::Current()) system->Remove(*this);
+}
 
 std::string Animator::Describe() const {
     std::string path = GetName();

@@ -1,6 +1,7 @@
 #pragma once
 // An animation state machine driven by named triggers ("run", "jump", "kick"). It keeps the current
-// state and how far it has played; the renderer reads the state's clip from it. Data and state only.
+// state and how far it has played; while it is enabled, AnimationSystem plays the state's clip on the
+// objects below it, cross-fading as states change.
 //
 // Each Update, in game time:
 //   1. the first transition that can be taken is taken: those from any state first, then those from
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/AnimationPose.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
@@ -34,6 +36,8 @@ public:
     float speed = 1;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     /// Checks the controller (each problem is logged and the faulty state or transition left out),
@@ -51,6 +55,13 @@ public:
     bool IsInState(std::string_view name) const { return current_ >= 0 && GetCurrentStateName() == name; }
     /// The current state's clip name ("" for none).
     const std::string& GetCurrentClip() const;
+    /// Whether the current state loops (false without states).
+    bool IsStateLooping() const { return current_ >= 0 && nodes_[current_].loop; }
+    /// Grows each time a state is entered (a restart too): a new pass of a clip begins.
+    uint64_t GetStateEntryCount() const { return entries_; }
+    /// The states that passed the checks, in content order, and their clips.
+    size_t GetStateCount() const { return nodes_.size(); }
+    const std::string& GetStateClip(size_t index) const { return nodes_[index].clip; }
     /// 0 on entering the state, 1 after one pass; a looping state goes on past 1 (its fractional part
     /// is the place in the loop), one that does not stays at 1.
     float GetNormalizedTime() const;
@@ -67,6 +78,8 @@ public:
     }
 
 private:
+    friend class AnimationSystem;
+
     /// A state that passed the checks, copied so that changes to `controller` wait for Rebind.
     struct Node {
         std::string name;
@@ -99,6 +112,7 @@ private:
     uint64_t entries_ = 0;
     double stateTime_ = 0;
     bool completed_ = false;
+    AnimationPose pose_;
 };
 
 }  // namespace engine

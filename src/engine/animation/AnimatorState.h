@@ -14,7 +14,7 @@ struct AnimatorState {
     float length = 1;
     /// A looping state plays on until a transition leaves it and never completes.
     bool loop = true;
-    /// The clip the renderer plays in this state ("" for none).
+    /// The resource name of the clip AnimationSystem plays in this state ("Animations/Runner/Run"; "" for none).
     std::string clip;
 
     static void Reflect(TypeInfo<AnimatorState>& t) {

@@ -154,6 +154,24 @@ bool Resources::Exists(std::string_view name, std::string_view extension) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+bool Resources::LoadBytes(std::string_view name, std::string_view extension, std::vector<uint8_t>& bytes,
+                          std::string& why) {
+    fs::path path;
+    if (!Locate(name, extension, path, why)) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        why = "there is no file " + path.string();
+        return false;
+    }
+    std::string text;
+    if (!ReadFile(path, text)) {
+        why = path.string() + " cannot be read";
+        return false;
+    }
+    bytes.assign(text.begin(), text.end());
+    return true;
+}
+
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view name) {
     LoadResult result;
     std::string detail;

@@ -8,11 +8,13 @@
 // A missing file is not an error here (callers decide); a malformed one is, with one error line
 // naming the file and the place in it.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/content/TypeRegistry.h"
 
@@ -37,6 +39,10 @@ public:
                        std::string& why);
     /// Whether the resource's file exists (a rejected name logs and answers false).
     static bool Exists(std::string_view name, std::string_view extension = ".json");
+    /// The whole file of a resource (a font, a picture), read now and not cached. False, with `why` set
+    /// and nothing logged, when the name is rejected or the file is missing or unreadable.
+    static bool LoadBytes(std::string_view name, std::string_view extension, std::vector<uint8_t>& bytes,
+                          std::string& why);
 
     /// The object template of that name, loaded once and cached; nullptr when missing or invalid.
     static std::shared_ptr<const Template> LoadTemplate(std::string_view name);

@@ -75,10 +75,12 @@ void World::Frame(double unscaledDeltaSeconds) {
     // 5. Update of every enabled, started component (what is created now starts next frame).
     RunList(HookList::Update, [](Component* c) { c->Update(); });
 
-    // 6. Tweens with their callbacks, then timed sequences.
+    // 6. Tweens with their callbacks, then timed sequences, then animation clips pose their objects
+    //    (after all of these, so LateUpdate sees the frame's pose).
     for (WorldSubsystem* s : subsystems_) s->UpdateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime());
     coroutines_->ResumeFrameWaits();
     for (WorldSubsystem* s : subsystems_) s->ResumeSequences();
+    for (WorldSubsystem* s : subsystems_) s->Animate(Time::DeltaTime());
 
     // 7. LateUpdate.
     RunList(HookList::LateUpdate, [](Component* c) { c->LateUpdate(); });

@@ -20,6 +20,8 @@ public:
     virtual void UpdateTweens(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     /// Phase 6b: resume timed sequences waiting on frames, time, conditions or tweens.
     virtual void ResumeSequences() {}
+    /// Phase 6c: pose animated objects for this frame (after everything that moves them by code).
+    virtual void Animate(float /*deltaTime*/) {}
     /// Phase 9: draw cameras, screen UI and the debug GUI.
     virtual void Render() {}
     /// Phase 10: resume end-of-frame waits (after rendering, so screen captures see the frame).

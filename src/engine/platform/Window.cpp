@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/DebugGui.h"
 
 namespace engine {
 
@@ -94,7 +95,10 @@ private:
 
 Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
 
-Window::~Window() = default;
+Window::~Window() {
+    // The GUI's GL objects go while the context still exists (it is deleted with impl_).
+    if (debugGui_) debugGui_->OnWindowClosed();
+}
 
 bool Window::HasDisplay() { return DisplayVariable() != nullptr; }
 
@@ -199,6 +203,8 @@ void Window::SetPaused(bool paused) {
         // Keys and buttons released while the window is away never reach us: let go of them now.
         impl_->input->pointerHeld = false;
         impl_->input->keysHeld.reset();
+        guiHasPointer_ = false;
+        if (debugGui_) debugGui_->PointerLost();
     }
     if (options_.onPauseChanged) options_.onPauseChanged(paused);
 }
@@ -219,10 +225,23 @@ void Window::PollEvents() {
     // SDL reports the pointer in window units; the engine counts drawable pixels from the bottom-left.
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(impl_->window, &windowWidth, &windowHeight);
-    auto toPixels = [&](int x, int y) {
+    // The debug GUI counts the same pixels from the top-left.
+    auto toGuiPixels = [&](int x, int y) {
         const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth) : 1;
         const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight) : 1;
-        return Vector2{static_cast<float>(x) * sx, static_cast<float>(drawableHeight_) - static_cast<float>(y) * sy};
+        return Vector2{static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    };
+    auto toPixels = [&](int x, int y) {
+        const Vector2 gui = toGuiPixels(x, y);
+        return Vector2{gui.x, static_cast<float>(drawableHeight_) - gui.y};
+    };
+    auto guiButton = [](Uint8 button) {
+        switch (button) {
+            case SDL_BUTTON_LEFT: return 0;
+            case SDL_BUTTON_RIGHT: return 1;
+            case SDL_BUTTON_MIDDLE: return 2;
+            default: return -1;
+        }
     };
 
     SDL_Event event;
@@ -246,20 +265,35 @@ void Window::PollEvents() {
                 }
                 SetPaused(!focused_ || minimised_);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    input.pointerHeld = true;
-                    input.pointerPressedSincePoll = true;
-                    input.pointerPosition = toPixels(event.button.x, event.button.y);
+            case SDL_MOUSEBUTTONDOWN: {
+                const bool takenByGui =
+                    debugGui_ && debugGui_->PointerPressed(guiButton(event.button.button),
+                                                           toGuiPixels(event.button.x, event.button.y));
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                if (takenByGui) {
+                    // A press on a debug button is not the game's: the character must not start running.
+                    guiHasPointer_ = true;
+                    break;
                 }
+                input.pointerHeld = true;
+                input.pointerPressedSincePoll = true;
+                input.pointerPosition = toPixels(event.button.x, event.button.y);
                 break;
+            }
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    input.pointerHeld = false;
-                    input.pointerPosition = toPixels(event.button.x, event.button.y);
+                if (debugGui_)
+                    debugGui_->PointerReleased(guiButton(event.button.button),
+                                               toGuiPixels(event.button.x, event.button.y));
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                if (guiHasPointer_) {
+                    guiHasPointer_ = false;
+                    break;
                 }
+                input.pointerHeld = false;
+                input.pointerPosition = toPixels(event.button.x, event.button.y);
                 break;
             case SDL_MOUSEMOTION:
+                if (debugGui_) debugGui_->PointerMoved(toGuiPixels(event.motion.x, event.motion.y));
                 // Touches arrive as the first finger's mouse events too (SDL's default).
                 if (input.pointerHeld) input.pointerPosition = toPixels(event.motion.x, event.motion.y);
                 break;

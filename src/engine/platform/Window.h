@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class DebugGui;
+
 struct WindowOptions {
     static constexpr int DEFAULT_WIDTH = 540;
     static constexpr int DEFAULT_HEIGHT = 960;
@@ -50,7 +52,8 @@ public:
 
     /// Handles every event waiting: closing asks the application to quit (Application::Quit), focus and
     /// minimising change the pause state, resizes update Screen, F11 toggles fullscreen, and the pointer
-    /// and keys go to the input source.
+    /// and keys go to the input source. With a DebugGui attached (DebugGui::AttachWindow) the mouse goes
+    /// to it as well, and a press it takes (one on its buttons) goes to it alone, with its release.
     void PollEvents();
     /// Shows the frame drawn since the last swap (offscreen: finishes it).
     void SwapBuffers();
@@ -72,6 +75,7 @@ public:
 private:
     struct Impl;
     class LiveInputSource;
+    friend class DebugGui;
 
     Window(WindowOptions options);
     void RefreshDrawableSize();
@@ -85,6 +89,10 @@ private:
     bool focused_ = true;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
+    /// Set and cleared by DebugGui::AttachWindow and the GUI's destruction.
+    DebugGui* debugGui_ = nullptr;
+    /// The left button's current press went to the debug GUI: its release is the GUI's too.
+    bool guiHasPointer_ = false;
 };
 
 }  // namespace engine

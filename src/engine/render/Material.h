@@ -1,7 +1,7 @@
 #pragma once
-// How a sub-mesh is drawn: a colour, an optional texture (a resource name) and whether it is blended
-// over what is behind it. Renderers hold materials as std::shared_ptr<Material>, so objects copied
-// from one template share theirs.
+// How a sub-mesh is drawn: a colour, an optional texture (a resource name), whether it is blended
+// over what is behind it and whether light falls on it. Renderers hold materials as
+// std::shared_ptr<Material>, so objects copied from one template share theirs.
 //
 // In content a material field is written in place, as an object of the fields below (or null):
 //   "materials": [{"color": [0.2, 0.2, 0.25], "texture": "Textures/Road"}, null]
@@ -23,11 +23,15 @@ public:
     std::string texture;
     /// Drawn after the opaque geometry, blended by alpha.
     bool transparent = false;
+    /// Shown in its own colour (× texture × vertex colour) whatever the light, still fogged: glows,
+    /// sparkles, text.
+    bool unlit = false;
 
     static void Reflect(TypeInfo<Material>& t) {
         t.Field("color", &Material::color)
             .Field("texture", &Material::texture)
-            .Field("transparent", &Material::transparent);
+            .Field("transparent", &Material::transparent)
+            .Field("unlit", &Material::unlit);
     }
 };
 

@@ -45,6 +45,13 @@ bool Mesh::SetUV(std::vector<Vector2> uv) {
     return true;
 }
 
+bool Mesh::SetColors(std::vector<Color> colors) {
+    if (!CheckPerVertex(colors.size(), "colours")) return false;
+    colors_ = std::move(colors);
+    ++version_;
+    return true;
+}
+
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(count < 0 ? 0 : static_cast<size_t>(count));
     ++version_;
@@ -169,6 +176,7 @@ void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
     uv_.clear();
+    colors_.clear();
     subMeshes_.clear();
     blendShapes_.clear();
     boneWeights_.clear();

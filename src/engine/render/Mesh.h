@@ -1,6 +1,6 @@
 #pragma once
-// Geometry built at run time or loaded: vertex positions with optional normals and texture coordinates,
-// and one or more sub-meshes, each a list of triangles indexing the vertices (one material per
+// Geometry built at run time or loaded: vertex positions with optional normals, texture coordinates and
+// colours, and one or more sub-meshes, each a list of triangles indexing the vertices (one material per
 // sub-mesh). Plain data: a renderer uploads it and a collider cooks it, both rebuilding when
 // GetVersion() has moved on since they last looked.
 //
@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -64,6 +65,11 @@ public:
     const std::vector<Vector2>& GetUV() const { return uv_; }
     /// False (with an error line, nothing changed) unless empty or one per vertex.
     bool SetUV(std::vector<Vector2> uv);
+    /// Vertex colours, one per vertex, or empty (the renderer then draws every vertex white, i.e. in the
+    /// material's colour alone).
+    const std::vector<Color>& GetColors() const { return colors_; }
+    /// False (with an error line, nothing changed) unless empty or one per vertex.
+    bool SetColors(std::vector<Color> colors);
 
     int GetSubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     /// Grows with empty sub-meshes or drops the last ones; a count below 0 counts as 0.
@@ -75,7 +81,8 @@ public:
     /// does not exist, the count is not a multiple of 3 or an index is outside the vertices.
     bool SetTriangles(std::vector<int> triangles, int subMesh);
 
-    /// The box around every vertex as of the last RecalculateBounds (zero before the first).
+    /// The box around every vertex as of the last RecalculateBounds (zero before the first). The
+    /// renderer skips a mesh whose box is outside the view, so code that moves vertices refits it.
     const Bounds& GetBounds() const { return bounds_; }
     /// Fits the bounds to the current vertices (a zero box at the origin when there are none).
     void RecalculateBounds();
@@ -105,8 +112,8 @@ public:
     const std::vector<Matrix4x4>& GetBindPoses() const { return bindPoses_; }
     void SetBindPoses(std::vector<Matrix4x4> bindPoses);
 
-    /// Grows with every change of vertices, normals, texture coordinates, sub-meshes, blend shapes,
-    /// bone weights or bind poses.
+    /// Grows with every change of vertices, normals, texture coordinates, colours, sub-meshes, blend
+    /// shapes, bone weights or bind poses.
     uint64_t GetVersion() const { return version_; }
     /// Removes every vertex, attribute, sub-mesh, blend shape, bone weight and bind pose (the name stays).
     void Clear();
@@ -126,6 +133,7 @@ private:
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
+    std::vector<Color> colors_;
     std::vector<std::vector<int>> subMeshes_;
     std::vector<BlendShape> blendShapes_;
     std::vector<BoneWeight> boneWeights_;

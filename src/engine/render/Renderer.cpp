@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,6 +17,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace engine {
@@ -49,16 +52,57 @@ bool Renderer::EnsureBackend() {
     return true;
 }
 
+namespace {
+
+/// The box around a mesh's bounds once placed in the world; an unbounded box for a mesh whose bounds
+/// were never fitted (zero size with vertices away from the origin would otherwise be culled).
+Bounds WorldBounds(const Mesh& mesh, const Matrix4x4& localToWorld) {
+    const Bounds& local = mesh.GetBounds();
+    if (local.extents == Vector3{} && !mesh.GetVertices().empty() && mesh.GetVertices()[0] != local.center)
+        return Bounds(Vector3{}, Vector3{INFINITY, INFINITY, INFINITY});
+    Vector3 extents;
+    for (int row = 0; row < 3; ++row) {
+        const Vector4 r = localToWorld.GetRow(row);
+        (&extents.x)[row] = std::abs(r.x) * local.extents.x + std::abs(r.y) * local.extents.y +
+                            std::abs(r.z) * local.extents.z;
+    }
+    Bounds world;
+    world.center = localToWorld.MultiplyPoint3x4(local.center);
+    world.extents = extents;
+    return world;
+}
+
+/// The six planes (x, y, z: normal, w: offset; inside where dot ≥ −w) of what a view-projection
+/// matrix keeps, from its rows (clip space −w ≤ x, y, z ≤ w).
+std::array<Vector4, 6> FrustumPlanes(const Matrix4x4& viewProjection) {
+    const Vector4 r0 = viewProjection.GetRow(0), r1 = viewProjection.GetRow(1), r2 = viewProjection.GetRow(2),
+                  r3 = viewProjection.GetRow(3);
+    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+}
+
+bool OutsideFrustum(const std::array<Vector4, 6>& planes, const Bounds& box) {
+    if (std::isinf(box.extents.x)) return false;
+    for (const Vector4& p : planes) {
+        const float reach = std::abs(p.x) * box.extents.x + std::abs(p.y) * box.extents.y + std::abs(p.z) * box.extents.z;
+        if (p.x * box.center.x + p.y * box.center.y + p.z * box.center.z + p.w < -reach) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Renderer::AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std::shared_ptr<Material>>& materials,
-                        const GameObject& go) {
+                        const GameObject& go, const std::shared_ptr<const Texture2D>& texture) {
     if (!mesh || mesh->GetVertices().empty()) return;
     const int subMeshes = std::min(mesh->GetSubMeshCount(), static_cast<int>(materials.size()));
     const Matrix4x4& localToWorld = go.GetTransform()->GetLocalToWorldMatrix();
+    const Bounds worldBounds = WorldBounds(*mesh, localToWorld);
     for (int s = 0; s < subMeshes; ++s) {
         const Material* material = materials[static_cast<size_t>(s)].get();
         if (!material) continue;
-        items_.push_back({mesh, s, material, localToWorld, 0, static_cast<uint32_t>(items_.size())});
+        items_.push_back({mesh, s, material, texture, localToWorld, 0, static_cast<uint32_t>(items_.size())});
         itemLayers_.push_back(go.GetLayer());
+        itemBounds_.push_back(worldBounds);
     }
 }
 
@@ -70,6 +114,7 @@ void Renderer::Render() {
     // One walk over the scene finds the cameras, the light and everything to draw.
     items_.clear();
     itemLayers_.clear();
+    itemBounds_.clear();
     cameras_.clear();
     const Light* sun = nullptr;
     world->ForEachObject(
@@ -83,6 +128,10 @@ void Renderer::Render() {
                 } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(component)) {
                     // Baked here, after every update of the frame: the pose drawn is the frame's last.
                     if (skinned->IsActiveAndEnabled()) AddItems(skinned->GetBakedMesh(), skinned->materials, go);
+                } else if (auto* text = dynamic_cast<TextMesh*>(component)) {
+                    if (!text->IsActiveAndEnabled()) continue;
+                    if (const TextMeshCache::Entry* entry = textMeshes_.Prepare(*text))
+                        AddItems(entry->mesh, entry->materials, go, entry->atlas);
                 } else if (auto* camera = dynamic_cast<Camera*>(component)) {
                     if (camera->IsActiveAndEnabled()) cameras_.push_back(camera);
                 } else if (auto* light = dynamic_cast<Light*>(component)) {
@@ -91,6 +140,7 @@ void Renderer::Render() {
             }
         },
         false);
+    textMeshes_.Sweep();
     // By depth, ties in scene order; an insertion sort, as there are few cameras and it allocates nothing.
     for (size_t i = 1; i < cameras_.size(); ++i)
         for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
@@ -153,19 +203,22 @@ void Renderer::Render() {
 
         opaque_.clear();
         transparent_.clear();
+        const std::array<Vector4, 6> frustum = FrustumPlanes(pass.projection * pass.view);
         for (size_t i = 0; i < items_.size(); ++i) {
             const int layer = itemLayers_[i];
             if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(camera->cullingMask) & (1u << layer))) continue;
+            // Scenery behind the camera or beside the view still costs a draw call and its vertices.
+            if (OutsideFrustum(frustum, itemBounds_[i])) continue;
             GlDrawItem& item = items_[i];
-            if (!item.material->transparent) {
-                opaque_.push_back(item);
-                continue;
-            }
-            const Vector3 center = item.localToWorld.MultiplyPoint3x4(item.mesh->GetBounds().center);
-            const Vector3 offset = center - pass.cameraPosition;
+            const Vector3 offset = itemBounds_[i].center - pass.cameraPosition;
             item.sortDistance = Vector3::Dot(offset, offset);
-            transparent_.push_back(item);
+            (item.material->transparent ? transparent_ : opaque_).push_back(item);
         }
+        // Opaque nearest first: the depth test then rejects hidden pixels before they are shaded,
+        // which on a software rasteriser is most of a frame's cost.
+        std::sort(opaque_.begin(), opaque_.end(), [](const GlDrawItem& a, const GlDrawItem& b) {
+            return a.sortDistance != b.sortDistance ? a.sortDistance < b.sortDistance : a.order < b.order;
+        });
         backend_->DrawPass(pass, opaque_, transparent_);
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The world's renderer (frame phase 9): every enabled camera by depth, lowest first, clears its target
 // (sky, background colour, depth only or nothing), then draws each enabled MeshRenderer whose layer its
-// culling mask has — sub-mesh i with material i, opaque first, then transparent ones blended farthest
-// first (and SkinnedMeshRenderers likewise, with their deformed mesh) — lit by the first enabled
+// culling mask has and whose mesh bounds reach into its view — sub-mesh i with material i, opaque first
+// (nearest first), then transparent ones blended farthest
+// first (and SkinnedMeshRenderers likewise, with their deformed mesh; TextMeshes as blended, unlit
+// quads in the bundled font, see TextMeshCache) — lit by the first enabled
 // directional Light (a default sun when there is none) and fogged as RenderSettings say, the fog
 // distance being a point's depth along the camera's view. A camera with a targetTexture draws into
 // that render texture instead of the screen; a camera clearing to Skybox gets the sky wherever no
@@ -18,6 +20,8 @@
 
 #include "engine/core/WorldSubsystem.h"
 #include "engine/math/Color.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/TextMeshCache.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -75,8 +79,9 @@ public:
 private:
     bool EnsureBackend();
     /// Queues the sub-meshes of one renderer that have a material.
+    /// `texture`, when set, stands in for the materials' own (a font's atlas).
     void AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std::shared_ptr<Material>>& materials,
-                  const GameObject& go);
+                  const GameObject& go, const std::shared_ptr<const Texture2D>& texture = nullptr);
 
     std::unique_ptr<GlRenderer> backend_;
     bool failed_ = false;
@@ -84,9 +89,11 @@ private:
     // Reused every frame, so a steady frame allocates nothing.
     std::vector<GlDrawItem> items_;
     std::vector<int> itemLayers_;
+    std::vector<Bounds> itemBounds_;
     std::vector<GlDrawItem> opaque_;
     std::vector<GlDrawItem> transparent_;
     std::vector<Camera*> cameras_;
+    TextMeshCache textMeshes_;
     int drawCalls_ = 0;
     int64_t triangles_ = 0;
 };

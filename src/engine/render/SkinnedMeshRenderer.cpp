@@ -9,13 +9,15 @@ namespace engine {
 
 namespace {
 
-/// The geometry of `from` into `to`: name, vertices, normals, texture coordinates, sub-meshes, bounds.
+/// The geometry of `from` into `to`: name, vertices, normals, texture coordinates, colours, sub-meshes,
+/// bounds.
 void CopyGeometry(const Mesh& from, Mesh& to) {
     to.Clear();
     to.name = from.name;
     to.SetVertices(from.GetVertices());
     to.SetNormals(from.GetNormals());
     to.SetUV(from.GetUV());
+    to.SetColors(from.GetColors());
     to.SetSubMeshCount(from.GetSubMeshCount());
     for (int i = 0; i < from.GetSubMeshCount(); ++i) to.SetTriangles(from.GetTriangles(i), i);
     to.RecalculateBounds();

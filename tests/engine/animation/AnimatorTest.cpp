@@ -44,6 +44,8 @@ protected:
         for (int i = 0; i < count; ++i) world.Frame(1.0 / 60.0);
     }
 
+    // The clip names are labels here: their "not found" warnings would only be noise.
+    engine::LogCapture quiet;
     engine::World world;
     Animator* animator = nullptr;
 };

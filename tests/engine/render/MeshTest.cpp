@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathTestUtil.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 using engine::Bounds;
 using engine::LogCapture;
@@ -108,4 +112,40 @@ TEST(MeshTest, SubMeshCountGrowsWithEmptyListsAndShrinksFromTheEnd) {
     EXPECT_TRUE(mesh.GetTriangles(2).empty());
     mesh.SetSubMeshCount(-2);
     EXPECT_EQ(mesh.GetSubMeshCount(), 0);
+}
+
+TEST(MeshTest, ColorsAreOnePerVertexOrNoneAndGoWithClear) {
+    using engine::Color;
+    Mesh mesh = MakeQuad();
+    const std::vector<Color> colors{Color::Red(), Color::Green(), Color::Blue(), Color::White()};
+    uint64_t version = mesh.GetVersion();
+    ASSERT_TRUE(mesh.SetColors(colors));
+    EXPECT_EQ(mesh.GetColors(), colors);
+    EXPECT_GT(mesh.GetVersion(), version);
+
+    {
+        LogCapture capture;
+        version = mesh.GetVersion();
+        EXPECT_FALSE(mesh.SetColors(std::vector<Color>(3, Color::Black())));
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "3 colours for 4 vertices"));
+        EXPECT_EQ(mesh.GetColors(), colors);
+        EXPECT_EQ(mesh.GetVersion(), version);
+    }
+
+    EXPECT_TRUE(mesh.SetColors({}));
+    EXPECT_TRUE(mesh.GetColors().empty());
+    ASSERT_TRUE(mesh.SetColors(colors));
+    mesh.Clear();
+    EXPECT_TRUE(mesh.GetColors().empty());
+}
+
+TEST(MeshTest, ASkinnedRenderersDrawableCopyKeepsTheColors) {
+    engine::World world;
+    auto mesh = std::make_shared<Mesh>(MakeQuad());
+    const std::vector<engine::Color> colors(4, engine::Color(0.5f, 1, 0.25f));
+    ASSERT_TRUE(mesh->SetColors(colors));
+    auto* renderer = engine::GameObject::Create("Body")->AddComponent<engine::SkinnedMeshRenderer>();
+    renderer->sharedMesh = mesh;
+    ASSERT_NE(renderer->GetBakedMesh(), nullptr);
+    EXPECT_EQ(renderer->GetBakedMesh()->GetColors(), colors);
 }

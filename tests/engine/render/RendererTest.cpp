@@ -30,6 +30,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -291,6 +292,29 @@ TEST_F(RendererTest, DisabledRenderersCamerasAndMissingMaterialsDrawNothing) {
     EXPECT_EQ(renderer->GetDrawCallCount(), 0);
 }
 
+TEST_F(RendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
+    AddCamera();
+    LightByAmbientOnly();
+    AddQuad({0, 0, -10}, Color::Red());   // behind the camera
+    AddQuad({40, 0, 0}, Color::Red());    // far beside the view
+    AddQuad({0, 0, 5000}, Color::Red());  // beyond the far plane
+    Draw();
+    EXPECT_EQ(renderer->GetDrawCallCount(), 0);
+
+    // A quad whose centre is off to the side but whose edge reaches into the view is drawn, and so
+    // is a mesh whose bounds were never fitted.
+    MeshRenderer* wide = AddQuad({0, 0, 0}, Color::Green());
+    wide->GetTransform()->SetPosition({12, 0, 0});
+    wide->GetTransform()->SetLocalScale({13, 1, 1});
+    auto unfitted = std::make_shared<Mesh>();
+    unfitted->SetVertices({{9, -1, 0}, {9, 1, 0}, {11, 1, 0}, {11, -1, 0}});
+    unfitted->SetSubMeshCount(1);
+    unfitted->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    AddQuad({-10, 0, 0}, Color::Blue(), unfitted);
+    Draw();
+    EXPECT_EQ(renderer->GetDrawCallCount(), 2);
+}
+
 TEST_F(RendererTest, TransparentMaterialsBlendOverOpaqueOnesWhateverTheirOrder) {
     AddCamera();
     LightByAmbientOnly();
@@ -471,6 +495,96 @@ TEST_F(RendererTest, CaptureScreenshotWritesThisFramesPictureAtTheEndOfTheFrame)
         EXPECT_EQ(capture.CountLevel(LogLevel::Error), 1u);
     }
     fs::remove_all(folder);
+}
+
+TEST_F(RendererTest, VertexColoursTintTheMaterialAndAMeshWithoutThemDrawsInTheMaterialColour) {
+    AddCamera();
+    LightByAmbientOnly();
+    auto tinted = MakeQuad();
+    ASSERT_TRUE(tinted->SetColors(std::vector<Color>(4, Color(0.5f, 1, 0.25f))));
+    AddQuad({-1, 0, 0}, {1, 0.5f, 1, 1}, tinted);
+    AddQuad({1, 0, 0}, {1, 0.5f, 1, 1});
+
+    Texture2D picture = Draw();
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 4, HEIGHT / 2), Rgb({0.5f, 0.5f, 0.25f}), 2));
+    EXPECT_TRUE(Near(picture.GetPixel(3 * WIDTH / 4, HEIGHT / 2), Rgb({1, 0.5f, 1}), 2));
+
+    // Colours taken away again: the re-uploaded mesh must stop reading the old colour buffer.
+    ASSERT_TRUE(tinted->SetColors({}));
+    EXPECT_TRUE(Near(Draw().GetPixel(WIDTH / 4, HEIGHT / 2), Rgb({1, 0.5f, 1}), 2));
+}
+
+TEST_F(RendererTest, UnlitMaterialsShowTheirColourWhateverTheLightButAreStillFogged) {
+    AddCamera({0, 0, -10})->fieldOfView = 20;
+    AddLight(0);
+    renderer->ambientLight = Color::Black();
+    const Color albedo{0.9f, 0.6f, 0.1f, 1};
+    // With and without normals: the unlit shader needs neither.
+    MeshRenderer* left = AddQuad({-0.6f, 0, 0}, albedo);
+    MeshRenderer* right = AddQuad({0.6f, 0, 0}, albedo, MakeQuad(false));
+    left->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+    right->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+    const int leftX = WIDTH / 2 - 10, rightX = WIDTH / 2 + 10;
+
+    Texture2D dark = Draw();
+    EXPECT_TRUE(Near(dark.GetPixel(leftX, HEIGHT / 2), {0, 0, 0}, 1)) << "lit, in the dark";
+    left->materials[0]->unlit = true;
+    right->materials[0]->unlit = true;
+    Texture2D unlit = Draw();
+    EXPECT_TRUE(Near(unlit.GetPixel(leftX, HEIGHT / 2), Rgb(albedo), 2));
+    EXPECT_TRUE(Near(unlit.GetPixel(rightX, HEIGHT / 2), Rgb(albedo), 2));
+
+    const Color fogColor{0.1f, 0.3f, 0.9f, 1};
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = fogColor;
+    RenderSettings::fogStartDistance = 0;
+    RenderSettings::fogEndDistance = 20;
+    EXPECT_TRUE(Near(Draw().GetPixel(leftX, HEIGHT / 2), Rgb(Color::Lerp(fogColor, albedo, 0.5f)), 4));
+}
+
+TEST_F(RendererTest, TextMeshesDrawTheirTextUnlitAndReadableFromBehind) {
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    Camera* camera = AddCamera();
+    camera->backgroundColor = Color::Black();
+    AddLight(0);
+    renderer->ambientLight = Color::Black();
+    auto* text = GameObject::Create("Text")->AddComponent<TextMesh>();
+    text->text = "L";
+    text->fontSize = 3;
+
+    // White on black: bright pixels only within the letter's box, which sits in the middle.
+    Texture2D picture = Draw();
+    int minX = WIDTH, maxX = -1, minY = HEIGHT, maxY = -1, bright = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color32 p = picture.GetPixel(x, y);
+            if (p.r < 128) continue;
+            EXPECT_TRUE(p.r == p.g && p.g == p.b) << "white stays white";
+            ++bright;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    ASSERT_GT(bright, 100);
+    EXPECT_TRUE(Near(picture.GetPixel(0, 0), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(picture.GetPixel(WIDTH - 1, HEIGHT - 1), {0, 0, 0}, 0));
+    EXPECT_NEAR((minX + maxX) / 2.0, WIDTH / 2.0, 4);
+    EXPECT_NEAR((minY + maxY) / 2.0, HEIGHT / 2.0, 6);
+    EXPECT_GT(maxY - minY, 20) << "about the letter's cap height of 3 × 0.63 units";
+    // An L as read: stem on the left, foot on the bottom, nothing at the top right (so neither
+    // mirrored nor upside down).
+    EXPECT_GT(picture.GetPixel(minX + 2, maxY - 2).r, 200);
+    EXPECT_GT(picture.GetPixel(maxX - 2, minY + 2).r, 200);
+    EXPECT_LT(picture.GetPixel(maxX - 2, maxY - 2).r, 20);
+
+    // The colour follows the component; a hidden one draws nothing.
+    text->color = Color::Green();
+    EXPECT_TRUE(Near(Draw().GetPixel(minX + 2, maxY - 2), {0, 255, 0}, 2));
+    text->SetEnabled(false);
+    EXPECT_TRUE(Near(Draw().GetPixel(minX + 2, maxY - 2), {0, 0, 0}, 0));
+    Resources::SetRoot("content");
 }
 
 }  // namespace

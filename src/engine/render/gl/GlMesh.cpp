@@ -8,7 +8,8 @@ namespace {
 
 enum BufferSlot { POSITIONS, NORMALS, UVS, COLORS, INDICES };
 
-static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float),
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float) &&
+                  sizeof(Color) == 4 * sizeof(float),
               "mesh attributes are uploaded straight from the mesh's vectors");
 
 /// Fills an attribute's buffer and points the slot at it, or turns the slot off (the shader then reads
@@ -47,9 +48,10 @@ void GlMesh::Upload(const Mesh& mesh) {
     UploadAttribute(POSITION, buffers_[POSITIONS], mesh.GetVertices(), 3);
     UploadAttribute(NORMAL, buffers_[NORMALS], mesh.GetNormals(), 3);
     UploadAttribute(UV, buffers_[UVS], mesh.GetUV(), 2);
+    // Without colours the slot is off and reads the renderer's constant white.
+    UploadAttribute(COLOR, buffers_[COLORS], mesh.GetColors(), 4);
     hasNormals_ = !mesh.GetNormals().empty();
-    hasColors_ = false;
-    glDisableVertexAttribArray(COLOR);
+    hasColors_ = !mesh.GetColors().empty();
 
     indices_.clear();
     subMeshes_.resize(static_cast<size_t>(mesh.GetSubMeshCount()));

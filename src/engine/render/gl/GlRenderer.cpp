@@ -14,10 +14,11 @@ namespace engine {
 namespace {
 
 // The one lit shader: a directional light over an ambient term, vertex colour × material colour ×
-// texture, then fog by depth in front of the camera. Compiled in variants (see LitVariantIndex) so that
-// each pixel pays only for what its material uses; llvmpipe runs the fragment stage on the CPU, where
-// a texture fetch or a per-pixel normal is a measurable share of the frame. Meshes with normals are
-// lit per vertex; meshes without are lit per face, from the screen-space slope of their surface.
+// texture, then fog by depth in front of the camera; unlit materials skip the light but not the fog.
+// Compiled in variants (see BuildLitVariant) so that each pixel pays only for what its material uses;
+// llvmpipe runs the fragment stage on the CPU, where a texture fetch or a per-pixel normal is a
+// measurable share of the frame. Meshes with normals are lit per vertex; meshes without are lit per
+// face, from the screen-space slope of their surface.
 constexpr const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,52 +32,58 @@ uniform vec3 uCameraForward;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec4 vColor;
-#if !HAS_NORMALS
+uniform vec4 uFogParams;  // start, end, density, 1 / (end - start)
+// Vertex colour with the light already applied (per-face lighting multiplies in later).
+out vec4 vShade;
+#if !HAS_NORMALS && !UNLIT
 out vec3 vFromCamera;
 #endif
 #if FOG_MODE != 0
-out float vDepth;
+// How much of the surface shows through the fog (1: all of it).
+out float vVisibility;
 #endif
 #if HAS_TEXTURE
 out vec2 vUV;
 #endif
-#if HAS_NORMALS
-out vec3 vLight;
-#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vColor = aColor;
-#if !HAS_NORMALS
+    vShade = aColor;
+#if !HAS_NORMALS && !UNLIT
     vFromCamera = world.xyz - uCameraPosition;
 #endif
 #if FOG_MODE != 0
-    // Depth along the view, not the distance: linear across a triangle, so interpolating it is exact.
-    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+    // Depth along the view, not the distance. Fog is worked out per vertex: on a software
+    // rasteriser the fragment stage is most of the frame, and the vertices are few and close together.
+    float d = dot(world.xyz - uCameraPosition, uCameraForward);
+#if FOG_MODE == 1
+    vVisibility = clamp((uFogParams.y - d) * uFogParams.w, 0.0, 1.0);
+#elif FOG_MODE == 2
+    vVisibility = exp(-uFogParams.z * d);
+#else
+    vVisibility = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
 #endif
 #if HAS_TEXTURE
     vUV = aUV;
 #endif
-#if HAS_NORMALS
+#if HAS_NORMALS && !UNLIT
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vLight = uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+    vShade.rgb *= uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
 #endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* LIT_FRAGMENT = R"(
-in vec4 vColor;
+in vec4 vShade;
 #if FOG_MODE != 0
-in float vDepth;
+in float vVisibility;
 #endif
 #if HAS_TEXTURE
 in vec2 vUV;
 uniform sampler2D uTexture;
 #endif
-#if HAS_NORMALS
-in vec3 vLight;
-#else
+#if !HAS_NORMALS && !UNLIT
 in vec3 vFromCamera;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -84,31 +91,20 @@ uniform vec3 uAmbient;
 #endif
 uniform vec4 uColor;
 uniform vec4 uFogColor;
-uniform vec4 uFogParams;  // start, end, density, 1 / (end - start)
 out vec4 fragColor;
 void main() {
-    vec4 albedo = uColor * vColor;
+    vec4 albedo = uColor * vShade;
 #if HAS_TEXTURE
     albedo *= texture(uTexture, vUV);
 #endif
-#if HAS_NORMALS
-    vec3 light = vLight;
-#else
+    vec3 rgb = albedo.rgb;
+#if !HAS_NORMALS && !UNLIT
     // The slopes span the face; in the engine's left-handed world, dy × dx faces the eye.
     vec3 n = normalize(cross(dFdy(vFromCamera), dFdx(vFromCamera)));
-    vec3 light = uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+    rgb *= uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
 #endif
-    vec3 rgb = albedo.rgb * light;
 #if FOG_MODE != 0
-    float d = vDepth;
-#if FOG_MODE == 1
-    float visibility = (uFogParams.y - d) * uFogParams.w;
-#elif FOG_MODE == 2
-    float visibility = exp(-uFogParams.z * d);
-#else
-    float visibility = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-#endif
-    rgb = mix(uFogColor.rgb, rgb, clamp(visibility, 0.0, 1.0));
+    rgb = mix(uFogColor.rgb, rgb, clamp(vVisibility, 0.0, 1.0));
 #endif
     fragColor = vec4(rgb, albedo.a);
 }
@@ -187,7 +183,8 @@ bool GlRenderer::BuildLitVariant(int index, std::string& error) {
     LitVariant& v = lit_[index];
     const std::string defines = "#version 330 core\n#define HAS_TEXTURE " + std::to_string(index & 1) +
                                 "\n#define HAS_NORMALS " + std::to_string((index >> 1) & 1) +
-                                "\n#define FOG_MODE " + std::to_string(index >> 2) + "\n";
+                                "\n#define FOG_MODE " + std::to_string((index >> 2) & 3) +
+                                "\n#define UNLIT " + std::to_string((index >> 4) & 1) + "\n";
     if (!v.program.Build("lit", (defines + LIT_VERTEX).c_str(), (defines + LIT_FRAGMENT).c_str(), error)) {
         v.failed = true;
         return false;
@@ -224,6 +221,7 @@ void GlRenderer::EndFrame() {
         else
             ++it;
     }
+    std::erase_if(pictures_, [](const auto& item) { return item.second.source.expired(); });
 }
 
 void GlRenderer::BindTarget(const GlRenderTarget* target, int width, int height) {
@@ -269,9 +267,11 @@ void GlRenderer::DrawSky(const GlPass& pass) {
     glEnable(GL_CULL_FACE);
 }
 
-GlRenderer::LitVariant* GlRenderer::UseLitVariant(bool textured, bool normals) {
+GlRenderer::LitVariant* GlRenderer::UseLitVariant(bool textured, bool normals, bool unlit) {
     const int fog = pass_->fog ? static_cast<int>(pass_->fogMode) : 0;
-    const int index = (textured ? 1 : 0) | (normals ? 2 : 0) | (std::clamp(fog, 0, 3) << 2);
+    // Unlit surfaces have no use for normals: one variant serves meshes with and without.
+    const int index =
+        (textured ? 1 : 0) | (normals && !unlit ? 2 : 0) | (std::clamp(fog, 0, 3) << 2) | (unlit ? 16 : 0);
     LitVariant& v = lit_[index];
     if (!v.program.IsBuilt()) {
         if (v.failed) return nullptr;
@@ -341,17 +341,21 @@ void GlRenderer::DrawItem(const GlDrawItem& item) {
     const int triangles = mesh->GetTriangleCount(item.subMesh);
     if (triangles == 0) return;
     const Material& material = *item.material;
-    LitVariant* v = UseLitVariant(!material.texture.empty(), mesh->HasNormals());
+    const bool textured = item.texture || !material.texture.empty();
+    LitVariant* v = UseLitVariant(textured, mesh->HasNormals(), material.unlit);
     if (!v) return;
 
     glUniformMatrix4fv(v->model, 1, GL_FALSE, item.localToWorld.Data());
-    if (mesh->HasNormals()) {
+    if (mesh->HasNormals() && !material.unlit) {
         float normal[9];
         NormalMatrix(item.localToWorld, normal);
         glUniformMatrix3fv(v->normalMatrix, 1, GL_FALSE, normal);
     }
     glUniform4f(v->color, material.color.r, material.color.g, material.color.b, material.color.a);
-    if (!material.texture.empty()) glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture));
+    if (item.texture)
+        glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
+    else if (textured)
+        glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture));
     // A mirroring scale turns the winding over.
     glFrontFace(Determinant3(item.localToWorld) < 0 ? GL_CCW : GL_CW);
     mesh->Draw(item.subMesh);
@@ -388,6 +392,17 @@ GLuint GlRenderer::TextureFor(const std::string& name) {
         found = textures_.emplace(name, std::move(entry)).first;
     }
     return found->second.gpu ? found->second.gpu->Id() : white_.Id();
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& picture) {
+    PictureEntry& entry = pictures_[picture.get()];
+    // As with meshes, a freed picture's address can come back for a new one.
+    if (!entry.gpu || entry.source.expired()) {
+        entry.source = picture;
+        entry.gpu = std::make_unique<GlTexture>();
+        entry.gpu->Upload(*picture);
+    }
+    return entry.gpu->Id();
 }
 
 Texture2D GlRenderer::ReadPixels(int width, int height) const {

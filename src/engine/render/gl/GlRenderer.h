@@ -33,6 +33,9 @@ struct GlDrawItem {
     std::shared_ptr<const Mesh> mesh;
     int subMesh = 0;
     const Material* material = nullptr;
+    /// Drawn instead of the material's texture when set (a font's atlas). Uploaded on first use and
+    /// never again, so the picture must not change afterwards; freed once nobody holds it.
+    std::shared_ptr<const Texture2D> texture;
     Matrix4x4 localToWorld;
     /// Squared distance from the camera to the object (transparent items are drawn farthest first).
     float sortDistance = 0;
@@ -73,7 +76,7 @@ public:
 
     /// Starts a frame: resets the draw counters.
     void BeginFrame();
-    /// Ends a frame: frees the GPU copies of meshes nobody holds any more.
+    /// Ends a frame: frees the GPU copies of meshes and pictures nobody holds any more.
     void EndFrame();
 
     /// Draws into the render texture (nullptr: the screen, `width` × `height`) from now on.
@@ -107,6 +110,11 @@ private:
         std::unique_ptr<GlTexture> gpu;
     };
 
+    struct PictureEntry {
+        std::weak_ptr<const Texture2D> source;
+        std::unique_ptr<GlTexture> gpu;
+    };
+
     /// One compiled form of the lit shader: what its materials and meshes use, nothing more.
     struct LitVariant {
         GlProgram program;
@@ -116,14 +124,16 @@ private:
         GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, texture = -1, lightDirection = -1,
               lightColor = -1, ambient = -1, cameraPosition = -1, cameraForward = -1, fogColor = -1, fogParams = -1;
     };
-    static constexpr int LIT_VARIANTS = 16;
+    static constexpr int LIT_VARIANTS = 32;
 
     GlMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     GLuint TextureFor(const std::string& name);
-    /// The variant for a texture or none, normals or none, and the pass's fog, built on first use;
-    /// nullptr (after one error line) when the driver rejects it.
-    LitVariant* UseLitVariant(bool textured, bool normals);
-    /// Compiles variant `index` (bit 0 texture, bit 1 normals, bits 2–3 the fog mode) and finds its uniforms.
+    GLuint TextureFor(const std::shared_ptr<const Texture2D>& picture);
+    /// The variant for a texture or none, normals or none (unlit ones never use them), lit or unlit, and
+    /// the pass's fog, built on first use; nullptr (after one error line) when the driver rejects it.
+    LitVariant* UseLitVariant(bool textured, bool normals, bool unlit);
+    /// Compiles variant `index` (bit 0 texture, bit 1 normals, bits 2–3 the fog mode, bit 4 unlit) and
+    /// finds its uniforms.
     bool BuildLitVariant(int index, std::string& error);
     void SetPassUniforms(LitVariant& variant);
     /// The sky seen through the pass's camera, behind everything drawn so far.
@@ -143,6 +153,7 @@ private:
 
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<std::string, TextureEntry> textures_;
+    std::unordered_map<const Texture2D*, PictureEntry> pictures_;
     std::unordered_map<std::string, std::unique_ptr<GlRenderTarget>> targets_;
     int drawCalls_ = 0;
     int64_t triangles_ = 0;

@@ -1,4 +1,4 @@
-#include "engine/render/TextMesh.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 

@@ -1,0 +1,33 @@
+#pragma once
+// Declares a render texture by name and size, so content can give a camera's target (Camera's
+// targetTexture) its resolution: when the object awakes in a run that renders, the renderer makes (or
+// resizes) the texture `name` at width × height pixels. Without it a camera's texture is made at
+// Renderer::DEFAULT_RENDER_TEXTURE_SIZE square; runs without a renderer (--headless) ignore it.
+//
+//   {"type": "RenderTexture", "fields": {"name": "SkinCapture", "width": 512, "height": 640}}
+
+#include <string>
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class RenderTexture final : public Component {
+public:
+    ~RenderTexture() override;
+
+    /// The name cameras and materials refer to it by; empty declares nothing.
+    std::string name;
+    /// Size in pixels; values below 1 count as 1.
+    int width = 256;
+    int height = 256;
+
+    void Awake() override;
+
+    static void Reflect(TypeInfo<RenderTexture>& t) {
+        t.Field("name", &RenderTexture::name).Field("width", &RenderTexture::width).Field("height", &RenderTexture::height);
+    }
+};
+
+}  // namespace engine
