@@ -35,8 +35,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "engine/time/Time.h"
+#include "engine/ui/DebugGui.h"
 #include "frame/SceneID.h"
 #include "playerdata/Profile.h"
+#include "services/CaptureSkin.h"
 
 namespace app {
 
@@ -51,6 +53,13 @@ constexpr const char* LOG_FILE_NAME = "formula-runner.log";
 constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
 /// Headless and offscreen frames are always exactly this long, so a run is the same on every machine.
 constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
+/// The scene --capture-skins runs, and the folder below its DIR that receives the pictures.
+constexpr const char* CAPTURE_SCENE = "CaptureSkin";
+/// Frames a --capture-skins run may take at most without --frames: a skin takes two, so this only
+/// stops a capture that can never finish.
+constexpr uint64_t CAPTURE_MAX_FRAMES = 3600;
+/// Frames after which a capture scene that still shows no CaptureSkin is taken to have none.
+constexpr uint64_t CAPTURE_START_FRAMES = 30;
 
 /// The one line a user sees when a run cannot start.
 void PrintError(std::string_view line) {
@@ -137,6 +146,49 @@ private:
 
 /// Runs before each frame, and says whether the run is over (nothing more to see).
 using BeforeFrame = std::function<bool()>;
+
+/// Follows a --capture-skins run: finds the scene's CaptureSkin, asks the run to stop once it is done,
+/// and says how it went.
+class CaptureWatch {
+public:
+    /// Called before each frame.
+    void Check(engine::World& world) {
+        if (done_) return;
+        ++frames_;
+        CaptureSkin* capture = capture_.Get();
+        if (!capture) capture = world.FindObjectOfType<CaptureSkin>(true);
+        if (!capture) {
+            if (frames_ > CAPTURE_START_FRAMES)
+                Stop(std::string("the scene '") + CAPTURE_SCENE + "' has no CaptureSkin to capture the skins with");
+            return;
+        }
+        capture_ = capture;
+        if (!capture->Finished()) return;
+        if (!capture->Succeeded())
+            Stop("the capture stopped with " + std::to_string(capture->WrittenCount()) + " of " +
+                 std::to_string(capture->SkinCount()) + " skin pictures written (see the errors above)");
+        else
+            Stop({});
+        written_ = capture->WrittenCount();
+    }
+    bool Done() const { return done_; }
+    int Written() const { return written_; }
+    /// Why the capture failed; empty after a capture that wrote every picture.
+    const std::string& Error() const { return error_; }
+
+private:
+    void Stop(std::string error) {
+        done_ = true;
+        error_ = std::move(error);
+        engine::Application::Quit();
+    }
+
+    engine::Handle<CaptureSkin> capture_;
+    uint64_t frames_ = 0;
+    bool done_ = false;
+    int written_ = 0;
+    std::string error_;
+};
 
 /// Fixed-length frames as fast as the CPU allows, until `frames` ran, a quit was requested or
 /// `beforeFrame` (may be empty) says the run is over.
@@ -229,6 +281,12 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         std::fputs(CommandLine::Usage().c_str(), stdout);
         return EXIT_CODE_OK;
     }
+    const bool capturing = !options.captureSkinsDir.empty();
+    if (capturing && !options.offscreen && !engine::Window::HasDisplay()) {
+        PrintError("--capture-skins needs a window and there is no display (DISPLAY and WAYLAND_DISPLAY are unset): "
+                   "add --offscreen to render without one");
+        return EXIT_CODE_USAGE;
+    }
     if (!options.headless && !options.offscreen && !engine::Window::HasDisplay()) {
         PrintError("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): run with --offscreen to "
                    "render without one, or --headless to run without rendering");
@@ -261,6 +319,17 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     if (std::string error = PrepareDataFolder(dataFolder); !error.empty()) {
         PrintError(error);
         return EXIT_CODE_FAILED;
+    }
+    // The pictures' folder is not the data folder: prefs and the log stay where they always are.
+    const fs::path captureFolder = capturing ? Absolute(options.captureSkinsDir) : fs::path();
+    if (capturing) {
+        std::error_code ec;
+        fs::create_directories(captureFolder, ec);
+        if (ec || !fs::is_directory(captureFolder, ec)) {
+            PrintError("--capture-skins cannot use the folder " + Quoted(captureFolder) +
+                       (ec ? ": " + ec.message() : std::string(": it is not a folder")));
+            return EXIT_CODE_FAILED;
+        }
     }
     if (const fs::path folder = options.screenshotFile.parent_path(); !folder.empty() && !fs::is_directory(folder)) {
         PrintError("--screenshot cannot write " + Quoted(options.screenshotFile) + ": there is no folder " +
@@ -337,6 +406,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     bool saved = false;
     bool screenshotWritten = true;
     bool reportWritten = true;
+    std::string captureError;
     {
         QuitOnSignals quitOnSignals;
         engine::World world;
@@ -358,8 +428,17 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
             const Profile* profile = Profile::Instance();
             report = std::make_unique<RunReport>(world, profile ? profile->PlayLevel() : 1, options.reportFile);
         }
+        CaptureWatch captureWatch;
         if (setup) {
             setup(world);
+        } else if (capturing) {
+            CaptureSkin::SetPictureRoot(captureFolder);
+            Log::Info(std::string(PROGRAM_NAME) + ": capturing the skins into " + Quoted(captureFolder));
+            if (engine::Resources::Exists(std::string("Scenes/") + CAPTURE_SCENE))
+                engine::SceneManager::LoadScene(CAPTURE_SCENE);
+            else
+                Log::Error(std::string("no scene file 'Scenes/") + CAPTURE_SCENE +
+                           ".json' in the content folder; nothing to capture the skins with");
         } else {
             // The game starts with the gameplay scene; its level host opens the rest.
             const std::string firstScene(SceneName(SceneID::Gameplay));
@@ -370,8 +449,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                              ".json' in the content folder; starting with no scene");
         }
         BeforeFrame beforeFrame;
-        if (bot || report)
+        if (bot || report || capturing)
             beforeFrame = [&] {
+                if (capturing) captureWatch.Check(world);
                 if (bot) bot->Steer(world);
                 // Headless, the result screen is where the run ends: there is nobody to look at it.
                 return report && report->Written();
@@ -379,13 +459,28 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         if (window) {
             pauseTarget = &world;
             engine::Renderer& renderer = world.GetOrAddSubsystem<engine::Renderer>();
-            screenshotWritten = RunWindowLoop(world, {*window, renderer, options.frames, options.screenshotFile,
-                                                      beforeFrame});
+            // After the renderer, so the overlay is drawn over the frame.
+            world.GetOrAddSubsystem<engine::DebugGui>().AttachWindow(*window);
+            const std::optional<uint64_t> frames =
+                capturing && !options.frames ? std::optional<uint64_t>(CAPTURE_MAX_FRAMES) : options.frames;
+            screenshotWritten = RunWindowLoop(world, {*window, renderer, frames, options.screenshotFile, beforeFrame});
             pauseTarget = nullptr;
         } else {
             RunHeadlessLoop(world, options.frames, beforeFrame);
         }
         if (report && !report->Finish()) reportWritten = false;
+        if (capturing) {
+            if (!captureWatch.Done())
+                captureError = "the capture did not finish within " + std::to_string(engine::Time::FrameCount()) +
+                               " frames";
+            else
+                captureError = captureWatch.Error();
+            // A failure is the run's last line (below), once the log is closed.
+            if (captureError.empty())
+                Log::Info(std::string(PROGRAM_NAME) + ": wrote " + std::to_string(captureWatch.Written()) +
+                          " skin pictures into " + Quoted(captureFolder));
+            CaptureSkin::SetPictureRoot({});
+        }
         Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
                   " frames");
         world.Quit();
@@ -408,7 +503,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Resources::ClearCache();
     engine::Screen::Reset();
     Log::OpenFile({});
-    return saved && recorded && screenshotWritten && reportWritten ? EXIT_CODE_OK : EXIT_CODE_FAILED;
+    if (!captureError.empty()) PrintError("--capture-skins: " + captureError);
+    return saved && recorded && screenshotWritten && reportWritten && captureError.empty() ? EXIT_CODE_OK
+                                                                                           : EXIT_CODE_FAILED;
 }
 
 }  // namespace app

@@ -138,6 +138,14 @@ constexpr Flag FLAGS[] = {
          o.autoplay = true;
          return true;
      }},
+    {"--capture-skins", "DIR", "a folder",
+     "instead of playing, render every skin of the catalogue into DIR/Skins/Preview/<id>.png (the shop's "
+     "pictures) and exit; needs a display or --offscreen",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.captureSkinsDir = std::filesystem::path(v);
+         return true;
+     }},
     {"--help", "", "", "print this help and exit",
      [](LaunchOptions& o, std::string_view) {
          o.help = true;
@@ -204,6 +212,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
         return fail("--autoplay and --input cannot go together: both would drive the pointer");
     if (o.headless && !o.screenshotFile.empty())
         return fail("--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless");
+    if (o.headless && !o.captureSkinsDir.empty())
+        return fail("--capture-skins needs rendered pictures: use it with --offscreen or a window, not --headless");
     return result;
 }
 

@@ -46,6 +46,9 @@ struct LaunchOptions {
     std::filesystem::path reportFile;
     /// Let the bot play (see Autoplay) instead of live or scripted input.
     bool autoplay = false;
+    /// Instead of playing, film every skin of the catalogue into DIR/Skins/Preview/<id>.png (the
+    /// "CaptureSkin" scene) and exit; needs a window or --offscreen. Empty: play.
+    std::filesystem::path captureSkinsDir;
     /// Print the usage and exit.
     bool help = false;
 

@@ -1,6 +1,7 @@
 #include "player/PlayerTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "player/BodyAnchor.h"
 #include "player/CameraController.h"
 #include "player/ConnectBone.h"
 #include "player/Player.h"
@@ -10,6 +11,7 @@
 #include "player/SplineController.h"
 
 void RegisterPlayerTypes() {
+    engine::TypeRegistry::Register<BodyAnchor>();
     engine::TypeRegistry::Register<CameraController>();
     engine::TypeRegistry::Register<ConnectBone>();
     engine::TypeRegistry::Register<Player>();

@@ -1,12 +1,14 @@
 #include "track/EnvironmentSettings.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 
 // Out of line so the vtable lives in one object file.
 EnvironmentSettings::~EnvironmentSettings() = default;
 
 void EnvironmentSettings::Start() {
     ApplyFog();
+    ApplySky();
     ApplyCameraSettings(nullptr);
 }
 
@@ -17,6 +19,15 @@ void EnvironmentSettings::ApplyFog() {
     engine::RenderSettings::fogStartDistance = fogStart;
     engine::RenderSettings::fogEndDistance = fogEnd;
     engine::RenderSettings::fogColor = fogColor;
+}
+
+void EnvironmentSettings::ApplySky() {
+    engine::Renderer* renderer = engine::Renderer::Current();
+    if (!renderer) return;
+    renderer->skyZenithColor = skyZenithColor;
+    renderer->skyHorizonColor = skyHorizonColor;
+    renderer->skyGroundColor = skyGroundColor;
+    renderer->ambientLight = ambientLight;
 }
 
 void EnvironmentSettings::ApplyCameraSettings(engine::Camera* cam) {

@@ -1,6 +1,6 @@
 #pragma once
-// The look of a level: global fog, and optionally a camera and a light copied from templates placed
-// below this object. Applied on its first frame.
+// The look of a level: global fog, the sky and ambient light, and optionally a camera and a light
+// copied from templates placed below this object. Applied on its first frame.
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
@@ -30,12 +30,22 @@ public:
     bool overrideLightSettings = false;
     /// The light template: the first light below this object, found when applied.
     engine::Handle<engine::Light> lightConfig;
+    /// The sky of cameras that clear to Skybox: straight up, at eye level and below the horizon. The
+    /// defaults are the renderer's own, so a level that sets none gets the plain sky back.
+    engine::Color skyZenithColor{0.32f, 0.54f, 0.86f, 1};
+    engine::Color skyHorizonColor{0.80f, 0.88f, 0.96f, 1};
+    engine::Color skyGroundColor{0.42f, 0.40f, 0.38f, 1};
+    /// Light every lit surface gets whichever way it faces.
+    engine::Color ambientLight{0.42f, 0.42f, 0.46f, 1};
 
-    /// ApplyFog, then ApplyCameraSettings onto the main camera.
+    /// ApplyFog, ApplySky, then ApplyCameraSettings onto the main camera.
     void Start() override;
 
     /// Writes the fog settings into the global render settings.
     void ApplyFog();
+    /// Writes the sky colours and the ambient light into the world's renderer; nothing in a run
+    /// without one (--headless).
+    void ApplySky();
     /// When overrideCanmeraSettings: copies the camera template's world position, local rotation, clear
     /// mode, background colour, field of view and clip planes onto `cam` (null: the main camera).
     /// Nothing when either camera is missing.
@@ -55,6 +65,11 @@ public:
             .Field("cameraConfig", &EnvironmentSettings::cameraConfig)
             .Field("overrideLightSettings", &EnvironmentSettings::overrideLightSettings)
             .Field("lightConfig", &EnvironmentSettings::lightConfig)
-            .Method("Apply", &EnvironmentSettings::ApplyFog);
+            .Field("skyZenithColor", &EnvironmentSettings::skyZenithColor)
+            .Field("skyHorizonColor", &EnvironmentSettings::skyHorizonColor)
+            .Field("skyGroundColor", &EnvironmentSettings::skyGroundColor)
+            .Field("ambientLight", &EnvironmentSettings::ambientLight)
+            .Method("Apply", &EnvironmentSettings::ApplyFog)
+            .Method("ApplySky", &EnvironmentSettings::ApplySky);
     }
 };

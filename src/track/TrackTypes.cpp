@@ -7,6 +7,7 @@
 #include "track/EnvironmentSettings.h"
 #include "track/GroupElement.h"
 #include "track/Road.h"
+#include "track/RoadMarkings.h"
 #include "track/SolidRoad.h"
 
 void RegisterTrackTypes() {
@@ -16,5 +17,6 @@ void RegisterTrackTypes() {
     engine::TypeRegistry::Register<EnvironmentSettings>();
     engine::TypeRegistry::Register<GroupElement>();
     engine::TypeRegistry::Register<Road>();
+    engine::TypeRegistry::Register<RoadCreator::RoadMarkings>();
     engine::TypeRegistry::Register<RoadCreator::SolidRoad>();
 }

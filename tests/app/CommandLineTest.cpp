@@ -41,6 +41,8 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--offscreen", "--screenshot", "shots/level 1.png"},
          With([](LaunchOptions& o) { o.offscreen = true; o.screenshotFile = "shots/level 1.png"; })},
         {{"--screenshot=s.png"}, With([](LaunchOptions& o) { o.screenshotFile = "s.png"; })},
+        {{"--offscreen", "--capture-skins", "art"},
+         With([](LaunchOptions& o) { o.offscreen = true; o.captureSkinsDir = "art"; })},
         {{"--fullscreen"}, With([](LaunchOptions& o) { o.fullscreen = true; })},
         // --windowed is the default, and the later of the two switches wins.
         {{"--windowed"}, LaunchOptions{}},
@@ -110,6 +112,9 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
          "--headless and --offscreen cannot go together: --headless draws nothing, --offscreen draws without a display"},
         {{"--screenshot", "s.png", "--headless"},
          "--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless"},
+        {{"--capture-skins"}, "--capture-skins needs a value: a folder"},
+        {{"--headless", "--capture-skins", "art"},
+         "--capture-skins needs rendered pictures: use it with --offscreen or a window, not --headless"},
         {{"--level", "0"}, "--level needs a whole number \u2265 1, got '0'"},
         {{"--level", "-2"}, "--level needs a whole number \u2265 1, got '-2'"},
         {{"--level=1.5"}, "--level needs a whole number \u2265 1, got '1.5'"},
@@ -152,7 +157,7 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--size", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
-                                             "--level", "--report", "--autoplay", "--help"}));
+                                             "--level", "--report", "--autoplay", "--capture-skins", "--help"}));
 }
 
 }  // namespace

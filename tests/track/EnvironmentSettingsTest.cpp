@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
 #include "track/EnableDepth.h"
 #include "track/EnvironmentSettings.h"
@@ -127,6 +128,28 @@ TEST_F(EnvironmentSettingsTest, LightTemplateIsCopiedOnlyWhenAskedForAndPresent)
     EXPECT_EQ(sun->color, Color(1, 0.9f, 0.8f, 1));
     EXPECT_FLOAT_EQ(sun->intensity, 1.4f);
     EXPECT_SAME_ROTATION(sunObject->GetTransform()->GetLocalRotation(), Quaternion::Euler(50, -30, 0), 0.01f);
+}
+
+TEST_F(EnvironmentSettingsTest, SkyAndAmbientGoToTheRendererAndTheDefaultsAreTheRenderersOwn) {
+    settings->ApplySky();  // no renderer (a headless run): nothing to write, nothing to break
+
+    // A level without sky settings must put back the sky an earlier level changed.
+    const engine::Renderer fresh;
+    EXPECT_EQ(settings->skyZenithColor, fresh.skyZenithColor);
+    EXPECT_EQ(settings->skyHorizonColor, fresh.skyHorizonColor);
+    EXPECT_EQ(settings->skyGroundColor, fresh.skyGroundColor);
+    EXPECT_EQ(settings->ambientLight, fresh.ambientLight);
+
+    auto& renderer = world.GetOrAddSubsystem<engine::Renderer>();
+    settings->skyZenithColor = Color(0.1f, 0.2f, 0.3f, 1);
+    settings->skyHorizonColor = Color(0.4f, 0.5f, 0.6f, 1);
+    settings->skyGroundColor = Color(0.7f, 0.8f, 0.9f, 1);
+    settings->ambientLight = Color(0.3f, 0.2f, 0.1f, 1);
+    settings->ApplySky();
+    EXPECT_EQ(renderer.skyZenithColor, Color(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(renderer.skyHorizonColor, Color(0.4f, 0.5f, 0.6f, 1));
+    EXPECT_EQ(renderer.skyGroundColor, Color(0.7f, 0.8f, 0.9f, 1));
+    EXPECT_EQ(renderer.ambientLight, Color(0.3f, 0.2f, 0.1f, 1));
 }
 
 TEST_F(EnvironmentSettingsTest, EnableDepthSwitchesItsCameraToRenderADepthTexture) {
