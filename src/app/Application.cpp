@@ -51,6 +51,8 @@ constexpr const char* PROGRAM_NAME = "formula-runner";
 constexpr const char* LOG_FILE_NAME = "formula-runner.log";
 /// The previous run's log, kept so a crash report can still be read after restarting.
 constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
+/// Frames per second a window run is held to when the game sets no target frame rate.
+constexpr int DEFAULT_WINDOW_FRAME_RATE = 60;
 /// Headless and offscreen frames are always exactly this long, so a run is the same on every machine.
 constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
 /// The scene --capture-skins runs, and the folder below its DIR that receives the pictures.
@@ -248,8 +250,11 @@ bool RunWindowLoop(engine::World& world, const WindowRun& run) {
         if (lastFrame && !run.screenshot.empty()) takeShot();
         run.window.SwapBuffers();
         if (lastFrame) break;
-        const int fps = engine::Application::GetTargetFrameRate();
-        if (!fixedFrames && fps > 0)
+        // Vsync normally sets the pace; where it does nothing (a virtual display, a driver that
+        // ignores it) the target frame rate caps the loop, 60 when the game has set none.
+        const int target = engine::Application::GetTargetFrameRate();
+        const int fps = target > 0 ? target : DEFAULT_WINDOW_FRAME_RATE;
+        if (!fixedFrames)
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(1.0 / fps)));
     }
