@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>    // mkdtemp, setenv
+#include <stdlib.h>    // setenv
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork
 
@@ -28,6 +28,7 @@
 #include "engine/time/Random.h"
 #include "level/FinishLine.h"
 #include "playerdata/Profile.h"
+#include "support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,12 +88,8 @@ private:
 class RunApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fr-app-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        tmp = pattern;
         data = tmp / "data";
     }
-    void TearDown() override { fs::remove_all(tmp); }
 
     /// Runs the application with a probe on one object; `args` follow the program name. The record
     /// starts afresh (its onUpdate is kept).
@@ -119,7 +116,7 @@ protected:
         return store.GetInt(Probe::QUIT_KEY, -1);
     }
 
-    fs::path tmp;
+    testsupport::TempFolder tmp{"fr-app-test"};
     fs::path data;
     RunRecord record;
     /// More of the world, after the probe (cameras for the rendering runs).

@@ -4,7 +4,7 @@
 #include "app/Application.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp, setenv
+#include <stdlib.h>  // setenv
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Png.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,12 +39,6 @@ private:
 
 class CaptureSkinsRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fr-capture-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        tmp = pattern;
-    }
-    void TearDown() override { fs::remove_all(tmp); }
 
     static int Run(std::vector<std::string> args) {
         args.insert(args.begin(), "formula-runner");
@@ -59,7 +54,7 @@ protected:
         return code;
     }
 
-    fs::path tmp;
+    testsupport::TempFolder tmp{"fr-capture-test"};
 };
 
 TEST_F(CaptureSkinsRunTest, WritesAPictureOfEverySkinOfTheCatalogueAndExitsZero) {

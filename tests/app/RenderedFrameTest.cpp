@@ -4,7 +4,6 @@
 // and the nearest text), and colours are compared by hue and rough brightness, so the looks can change.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "engine/time/Time.h"
 #include "player/Player.h"
 #include "track/SolidRoad.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::Color;
@@ -55,21 +55,9 @@ Vector3 Hue(Color c) {
 
 float HueDistance(Color a, Color b) { return (Hue(a) - Hue(b)).Magnitude(); }
 
-struct Sample {
-    std::string what;
-    Color seen;
-};
-
 class RenderedFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fr-frame-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        tmp = pattern;
-    }
-    void TearDown() override { fs::remove_all(tmp); }
-
-    fs::path tmp;
+    testsupport::TempFolder tmp{"fr-frame-test"};
 };
 
 TEST_F(RenderedFrameTest, Level1ShowsSkyRunnerRoadAndFormulaText) {
