@@ -20,8 +20,15 @@
 #include "engine/render/Shape.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectClip.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RenderImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -48,6 +55,13 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CanvasGroup>();
     TypeRegistry::Register<RectTransform>();
+    TypeRegistry::Register<Canvas>();
+    TypeRegistry::Register<Image>();
+    TypeRegistry::Register<Text>();
+    TypeRegistry::Register<RenderImage>();
+    TypeRegistry::Register<Button>();
+    TypeRegistry::Register<ScrollRect>();
+    TypeRegistry::Register<RectClip>();
 }
 
 }  // namespace engine

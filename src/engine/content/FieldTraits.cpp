@@ -226,7 +226,7 @@ bool FieldTraits<MethodRef>::Read(const JsonValue& json, MethodRef& out, ReadCon
         return true;
     }
     if (!json.is_object()) return context.Fail("expected a listener {\"ref\": path, \"method\": name}");
-    if (!context.CheckKeys(json, {"ref", "type", "method"})) return false;
+    if (!context.CheckKeys(json, {"ref", "type", "method", "argument"})) return false;
     auto method = json.find("method");
     if (method == json.end() || !method->is_string() || method->get_ref<const std::string&>().empty())
         return context.Fail("expected a listener {\"ref\": path, \"method\": name}");
@@ -248,8 +248,27 @@ bool FieldTraits<MethodRef>::Read(const JsonValue& json, MethodRef& out, ReadCon
     if (!target)
         return context.Fail(type ? "no " + type->GetName() + " component on " + Quoted(path)
                                  : "no component on " + Quoted(path) + " has a method '" + name + "'");
+    MethodArg argument;
+    if (auto given = json.find("argument"); given != json.end() && !given->is_null()) {
+        auto scope = context.Enter("argument");
+        const Type* targetType = TypeRegistry::Find(std::type_index(typeid(*target)));
+        const MethodInfo* info = targetType ? targetType->FindMethod(name) : nullptr;
+        const size_t takes = info ? info->argumentIndex : 0;
+        if (takes == 1 && given->is_number_integer())
+            argument = given->get<int>();
+        else if (takes == 2 && given->is_number())
+            argument = given->get<float>();
+        else if (takes == 3 && given->is_string())
+            argument = given->get<std::string>();
+        else
+            return context.Fail("'" + name + "' takes " +
+                                (takes == 1 ? std::string("an int") : takes == 2 ? std::string("a float")
+                                                                      : takes == 3 ? std::string("a string")
+                                                                                   : std::string("no argument")));
+    }
     out.target = target;
     out.method = name;
+    out.argument = std::move(argument);
     return true;
 }
 

@@ -6,15 +6,25 @@ namespace engine {
 
 bool Input::GetMouseButton(int button) {
     const InputSystem* system = InputSystem::Current();
-    return button == 0 && system && system->GetState().pointerDown;
+    return button == 0 && system && system->GetState().pointerDown && !system->IsPointerClaimed();
 }
 
 bool Input::GetMouseButtonDown(int button) {
     const InputSystem* system = InputSystem::Current();
-    return button == 0 && system && system->PointerPressed();
+    return button == 0 && system && system->PointerPressed() && !system->IsPointerClaimed();
 }
 
 bool Input::GetMouseButtonUp(int button) {
+    const InputSystem* system = InputSystem::Current();
+    return button == 0 && system && system->PointerReleased() && !system->IsPointerClaimed();
+}
+
+bool Input::GetMouseButtonIncludingUi(int button) {
+    const InputSystem* system = InputSystem::Current();
+    return button == 0 && system && system->GetState().pointerDown;
+}
+
+bool Input::GetMouseButtonUpIncludingUi(int button) {
     const InputSystem* system = InputSystem::Current();
     return button == 0 && system && system->PointerReleased();
 }

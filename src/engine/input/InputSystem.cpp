@@ -22,6 +22,9 @@ void InputSystem::SetRecorder(std::unique_ptr<InputRecorder> recorder) {
 
 void InputSystem::PollInput() {
     const uint64_t frame = Time::FrameCount();
+    polledFrame_ = frame;
+    // A claim lasts through the frame of its release, so the game sees that release no more than the press.
+    if (!state_.pointerDown) claimed_ = false;
     InputState next;
     next.pointerDown = state_.pointerDown;
     next.pointerPosition = state_.pointerPosition;
@@ -39,6 +42,10 @@ void InputSystem::PollInput() {
         recorded_ = next;
     }
     state_ = next;
+}
+
+void InputSystem::ClaimPointer() {
+    if (state_.pointerDown) claimed_ = true;
 }
 
 }  // namespace engine

@@ -6,7 +6,13 @@
 // Without a source the pointer is released and no key is down. The pointer's position only changes
 // while it is held and stays where it was released (as a touch does), so a recording, which only
 // holds positions of a held pointer, replays the same positions in every frame.
+//
+// A press can belong to the screen UI (UiEvents claims one that lands on a UI element, right after this
+// system's poll): from its first frame to its release the game's view (Input) shows the pointer as not
+// held, and neither the press nor its release. The state here stays the pointer as it is; recordings
+// hold it too, so a replay is routed the same way.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/WorldSubsystem.h"
@@ -41,6 +47,14 @@ public:
     /// The pointer was released in this frame.
     bool PointerReleased() const { return released_; }
 
+    /// Gives the current press to the screen UI (see above): until the pointer is released the game sees
+    /// it neither held nor pressed nor released. Does nothing while the pointer is up.
+    void ClaimPointer();
+    /// Whether the current press (or the one released in this frame) belongs to the screen UI.
+    bool IsPointerClaimed() const { return claimed_; }
+    /// Time::FrameCount() of the last poll (the UI checks it ran after this system in the frame).
+    uint64_t GetPolledFrame() const { return polledFrame_; }
+
 private:
     std::unique_ptr<InputSource> source_;
     std::unique_ptr<InputRecorder> recorder_;
@@ -49,6 +63,8 @@ private:
     InputState recorded_;
     bool pressed_ = false;
     bool released_ = false;
+    bool claimed_ = false;
+    uint64_t polledFrame_ = 0;
 };
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #pragma once
 // The running application as game code sees it: the quit request, the target frame rate, the data
-// folders and whether the run has a window. The main loop (src/app) sets the folders and the mode at
-// start-up and reads the quit request after every frame; nothing here touches the platform itself.
+// folders, whether the run has a window, and opening an address in the system. The main loop
+// (src/app) sets the folders and the mode at start-up and reads the quit request after every frame;
+// only OpenUrl touches the platform itself.
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -32,6 +36,23 @@ public:
     static bool IsHeadless() { return headless_; }
     static void SetHeadless(bool headless) { headless_ = headless; }
 
+    /// Opens a web ("http://", "https://") or store ("market://") address with the desktop's opener
+    /// program, started with the address as its one argument (no shell, so nothing in the address is
+    /// interpreted) and not waited for: the child is reaped off the main thread. Anything else, or an
+    /// address with spaces or control characters, is refused with a warning. A headless run opens
+    /// nothing and logs the address instead; with an open hook set, the hook gets the address instead.
+    /// True when the address was accepted and handed on; false when refused or the opener did not start.
+    static bool OpenUrl(const std::string& address);
+    /// Whether OpenUrl would accept the address (scheme and characters only; nothing is looked up).
+    static bool IsOpenableUrl(std::string_view address);
+    /// Replaces launching the opener (tests, tools): OpenUrl hands accepted addresses to `hook`.
+    /// An empty hook restores launching.
+    static void SetOpenUrlHook(std::function<void(const std::string&)> hook) { openUrlHook_ = std::move(hook); }
+    /// The opener program, found on PATH unless it holds a "/"; default DEFAULT_URL_OPENER.
+    static void SetUrlOpener(std::string program) { urlOpener_ = std::move(program); }
+    static const std::string& GetUrlOpener() { return urlOpener_; }
+    static constexpr const char* DEFAULT_URL_OPENER = "xdg-open";
+
     /// Back to the start-of-process values (tests, a second run in one process).
     static void Reset();
 
@@ -43,6 +64,8 @@ private:
     static inline std::filesystem::path persistentDataPath_;
     static inline std::filesystem::path statePath_;
     static inline bool headless_ = false;
+    static inline std::function<void(const std::string&)> openUrlHook_;
+    static inline std::string urlOpener_ = DEFAULT_URL_OPENER;
 };
 
 }  // namespace engine

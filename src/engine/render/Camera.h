@@ -76,7 +76,9 @@ public:
     int cullingMask = -1;
     /// Name of the render texture to draw into; empty draws to the screen.
     std::string targetTexture;
-    /// Whether the camera also renders a depth texture that effects can read.
+    /// Whether the renderer keeps a depth texture of this camera's pass: its target's depth once the
+    /// opaque geometry is drawn, before transparent surfaces (which write no depth). Read back with
+    /// Renderer::ReadDepthTexture as linear depths; switching it off frees the texture. Off costs nothing.
     bool depthTexture = false;
 
     /// The first enabled camera on an object tagged MAIN_CAMERA_TAG, searching the loaded scenes (and

@@ -110,6 +110,10 @@ void Renderer::Render() {
     World* world = World::Current();
     if (!world || !EnsureBackend()) return;
     backend_->BeginFrame();
+    std::erase_if(depthTextures_, [](const DepthEntry& entry) {
+        const Camera* camera = entry.camera.Get();
+        return !camera || !camera->depthTexture;
+    });
 
     // One walk over the scene finds the cameras, the light and everything to draw.
     items_.clear();
@@ -219,7 +223,14 @@ void Renderer::Render() {
         std::sort(opaque_.begin(), opaque_.end(), [](const GlDrawItem& a, const GlDrawItem& b) {
             return a.sortDistance != b.sortDistance ? a.sortDistance < b.sortDistance : a.order < b.order;
         });
-        backend_->DrawPass(pass, opaque_, transparent_);
+        GlDepthTexture* depthCopy = nullptr;
+        if (camera->depthTexture) {
+            DepthEntry& entry = DepthEntryFor(*camera);
+            entry.nearClip = camera->nearClipPlane;
+            entry.farClip = camera->farClipPlane;
+            depthCopy = entry.texture.get();
+        }
+        backend_->DrawPass(pass, opaque_, transparent_, depthCopy);
     }
 
     // Leave the screen bound, so captures and whatever draws next (screen UI, the debug overlay) find it.
@@ -271,6 +282,46 @@ Texture2D Renderer::ReadRenderTexture(const std::string& name) const {
     Texture2D picture = backend_->ReadPixels(target->Width(), target->Height());
     backend_->BindTarget(nullptr, Screen::Width(), Screen::Height());
     return picture;
+}
+
+Renderer::DepthEntry& Renderer::DepthEntryFor(Camera& camera) {
+    for (DepthEntry& entry : depthTextures_)
+        if (entry.camera.Get() == &camera) return entry;
+    DepthEntry& entry = depthTextures_.emplace_back();
+    entry.camera = &camera;
+    entry.texture = std::make_unique<GlDepthTexture>();
+    return entry;
+}
+
+const Renderer::DepthEntry* Renderer::FindDepthEntry(const Camera& camera) const {
+    for (const DepthEntry& entry : depthTextures_)
+        if (entry.camera.Get() == &camera) return &entry;
+    return nullptr;
+}
+
+DepthPicture Renderer::ReadDepthTexture(const Camera& camera) const {
+    if (!camera.depthTexture) return {};
+    const DepthEntry* entry = FindDepthEntry(camera);
+    if (!entry) return {};
+    DepthPicture picture;
+    picture.depths = entry->texture->Read();
+    if (picture.depths.empty()) return {};
+    picture.width = entry->texture->Width();
+    picture.height = entry->texture->Height();
+    // The buffer holds (z_ndc + 1) / 2 of the perspective projection; inverted, z_ndc gives back the
+    // depth d = 2nf / (f + n − z_ndc (f − n)), which is f at the cleared value 1. In double: near the far
+    // plane the denominator is a small difference of large terms.
+    const double n = entry->nearClip, f = entry->farClip;
+    for (float& value : picture.depths) {
+        const double ndc = 2.0 * value - 1.0;
+        value = static_cast<float>(2.0 * n * f / (f + n - ndc * (f - n)));
+    }
+    return picture;
+}
+
+unsigned int Renderer::GetRenderTextureId(const std::string& name) const {
+    const GlRenderTarget* target = backend_ ? backend_->FindRenderTarget(name) : nullptr;
+    return target ? target->ColorTexture() : 0;
 }
 
 size_t Renderer::GetUploadedMeshCount() const { return backend_ ? backend_->GetMeshCacheSize() : 0; }

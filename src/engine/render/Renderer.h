@@ -10,6 +10,12 @@
 // that render texture instead of the screen; a camera clearing to Skybox gets the sky wherever no
 // opaque geometry covers it.
 //
+// A camera with depthTexture on also gets a depth texture the renderer keeps for it: once its opaque
+// geometry (and the sky) is drawn, before anything transparent, the depth buffer of its target is
+// copied on the GPU into a texture of the target's size. Nothing is read back unless someone calls
+// ReadDepthTexture. The texture goes when the camera is destroyed or switches depthTexture off (at the
+// next Render); a disabled camera keeps its last one. Cameras without the switch cost nothing.
+//
 // GL only: the renderer needs the window's GL context to be current from its first Render on. Runs
 // without a window (--headless) simply have no renderer. Game code reaches it through Current().
 
@@ -18,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/math/Color.h"
 #include "engine/render/Bounds.h"
@@ -28,10 +35,27 @@ namespace engine {
 
 class Camera;
 class GameObject;
+class GlDepthTexture;
 class GlRenderer;
 class Material;
 class Mesh;
 struct GlDrawItem;
+
+/// A camera's depth texture read back to the CPU.
+struct DepthPicture {
+    int width = 0;
+    int height = 0;
+    /// width × height depths in world units along the camera's view (a point's depth as Camera's
+    /// conversions count it), row by row from the bottom; the far clip plane where nothing opaque was
+    /// drawn since the camera cleared depth.
+    std::vector<float> depths;
+
+    bool Empty() const { return depths.empty(); }
+    /// The depth at pixel (x, y) from the bottom-left; both must be inside the picture.
+    float At(int x, int y) const {
+        return depths[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
 
 class Renderer final : public WorldSubsystem {
 public:
@@ -67,6 +91,18 @@ public:
     void CreateRenderTexture(const std::string& name, int width, int height);
     /// A render texture's pixels as last drawn, bottom row first; empty when there is none of that name.
     Texture2D ReadRenderTexture(const std::string& name) const;
+    /// The GL texture holding a render texture's colour (the screen UI shows it), or 0 when there is none
+    /// of that name. Valid until the texture is resized or the renderer goes.
+    unsigned int GetRenderTextureId(const std::string& name) const;
+
+    /// The depth texture kept for this camera as its last drawn pass left it (see the top of this file),
+    /// turned from depth-buffer values into linear depths with the clip planes it was drawn with. Empty,
+    /// and nothing logged, when the camera's depthTexture is off or it has not been drawn with it on:
+    /// asking is how a tool finds out. Reads the texture back from the GPU, so it is for tests and
+    /// tools, not for every frame.
+    DepthPicture ReadDepthTexture(const Camera& camera) const;
+    /// Depth textures currently kept, one per camera drawn with depthTexture on (tests: they are freed).
+    size_t GetDepthTextureCount() const { return depthTextures_.size(); }
 
     /// What the last frame drew (the developer overlay, tests).
     int GetDrawCallCount() const { return drawCalls_; }
@@ -83,6 +119,16 @@ private:
     void AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std::shared_ptr<Material>>& materials,
                   const GameObject& go, const std::shared_ptr<const Texture2D>& texture = nullptr);
 
+    struct DepthEntry {
+        Handle<Camera> camera;
+        std::unique_ptr<GlDepthTexture> texture;
+        /// The clip planes of the pass last copied, which the depth-buffer values are relative to.
+        float nearClip = 0, farClip = 0;
+    };
+    /// The depth texture kept for a camera, made on its first pass with the switch on.
+    DepthEntry& DepthEntryFor(Camera& camera);
+    const DepthEntry* FindDepthEntry(const Camera& camera) const;
+
     std::unique_ptr<GlRenderer> backend_;
     bool failed_ = false;
     std::vector<std::filesystem::path> pendingScreenshots_;
@@ -93,6 +139,8 @@ private:
     std::vector<GlDrawItem> opaque_;
     std::vector<GlDrawItem> transparent_;
     std::vector<Camera*> cameras_;
+    // Few: a linear search by camera beats a map, and an unchanged set of cameras allocates nothing.
+    std::vector<DepthEntry> depthTextures_;
     TextMeshCache textMeshes_;
     int drawCalls_ = 0;
     int64_t triangles_ = 0;

@@ -21,7 +21,15 @@ std::vector<std::string> calls;
 /// A content listener: logs "<its object>@<the instance root>".
 struct HookListener : engine::Component {
     void Ping() { calls.push_back(GetName() + "@" + GetGameObject()->GetParent()->GetName()); }
-    static void Reflect(engine::TypeInfo<HookListener>& t) { t.Method("Ping", &HookListener::Ping); }
+    void Star(int index) { calls.push_back("Star " + std::to_string(index)); }
+    void Scale(float factor) { calls.push_back("Scale " + std::to_string(factor)); }
+    void Say(const std::string& text) { calls.push_back("Say " + text); }
+    static void Reflect(engine::TypeInfo<HookListener>& t) {
+        t.Method("Ping", &HookListener::Ping)
+            .Method("Star", &HookListener::Star)
+            .Method("Scale", &HookListener::Scale)
+            .Method("Say", &HookListener::Say);
+    }
 };
 
 struct HookRaiser : engine::Component {
@@ -108,6 +116,25 @@ TEST_F(EventHookTest, ListenersAddedOrRemovedDuringAnInvokeTakeEffectFromTheNext
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(EventHookTest, ListenersCallWithTheArgumentContentGaveThem) {
+    auto stars = engine::Template::Parse("Stars", R"({"components": [{"type": "HookRaiser", "fields": {"startRunEvent": [
+        {"ref": "A", "method": "Star", "argument": 2}, {"ref": "A", "method": "Scale", "argument": 3},
+        {"ref": "A", "method": "Say", "argument": "hi"}, {"ref": "A", "method": "Star"}]}}],
+      "children": [{"name": "A", "components": [{"type": "HookListener"}]}]})",
+                                         "Stars.json");
+    ASSERT_TRUE(stars);
+    GameObject* go = stars->Instantiate();
+    engine::LogCapture log;
+    go->GetComponent<HookRaiser>()->startRunEvent.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Star 2", "Scale 3.000000", "Say hi"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Star")) << "the last one has no argument to call with";
+
+    // An argument given by the caller goes before the listener's own.
+    calls.clear();
+    EXPECT_TRUE(go->GetComponent<HookRaiser>()->startRunEvent.listeners[0].Invoke(7));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Star 7"}));
+}
+
 TEST_F(EventHookTest, ContentThatIsNotAListOfListenersFailsWithItsPath) {
     const struct {
         const char* fields;
@@ -119,6 +146,12 @@ TEST_F(EventHookTest, ContentThatIsNotAListOfListenersFailsWithItsPath) {
          "/components/0/fields/startRunEvent/1: no component on 'A' has a method 'Pong'"},
         {R"({"startRunEvent": [{"ref": "Nope", "method": "Ping"}]})",
          "/components/0/fields/startRunEvent/0/ref: no object at 'Nope'"},
+        {R"({"startRunEvent": [{"ref": "A", "method": "Star", "argument": "two"}]})",
+         "/components/0/fields/startRunEvent/0/argument: 'Star' takes an int"},
+        {R"({"startRunEvent": [{"ref": "A", "method": "Star", "argument": 1.5}]})",
+         "/components/0/fields/startRunEvent/0/argument: 'Star' takes an int"},
+        {R"({"startRunEvent": [{"ref": "A", "method": "Ping", "argument": 2}]})",
+         "/components/0/fields/startRunEvent/0/argument: 'Ping' takes no argument"},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;

@@ -587,4 +587,109 @@ TEST_F(RendererTest, TextMeshesDrawTheirTextUnlitAndReadableFromBehind) {
     Resources::SetRoot("content");
 }
 
+/// The depth `picture` holds under a world point, looked up through the camera's own conversion.
+float DepthAt(const DepthPicture& picture, const Camera& camera, Vector3 world) {
+    const Vector3 screen = camera.WorldToScreenPoint(world);
+    return picture.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+
+TEST_F(RendererTest, ADepthTextureHoldsTheLinearDepthOfOpaqueGeometryAndTheFarPlaneElsewhere) {
+    struct Case {
+        const char* what;
+        const char* targetTexture;
+        int width, height;
+    };
+    const Case cases[] = {{"on the screen", "", WIDTH, HEIGHT}, {"into a render texture", "Depth", 32, 40}};
+    Camera* camera = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        camera = AddCamera();
+        camera->nearClipPlane = 0.3f;
+        camera->farClipPlane = 200;
+        camera->depthTexture = true;
+        camera->targetTexture = c.targetTexture;
+        if (*c.targetTexture) renderer->CreateRenderTexture(c.targetTexture, c.width, c.height);
+        LightByAmbientOnly();
+        // Two depths, left and right, so a wrong curve cannot fit both.
+        AddQuad({-1, 1, 0}, Color::Red())->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+        AddQuad({2, -2, 10}, Color::Green())->GetTransform()->SetLocalScale({1, 1, 1});
+        Draw();
+
+        const DepthPicture picture = renderer->ReadDepthTexture(*camera);
+        ASSERT_EQ(picture.width, c.width);
+        ASSERT_EQ(picture.height, c.height);
+        ASSERT_EQ(picture.depths.size(), static_cast<size_t>(c.width * c.height));
+        EXPECT_NEAR(DepthAt(picture, *camera, {-1, 1, 0}), 5, 0.01f);
+        EXPECT_NEAR(DepthAt(picture, *camera, {2, -2, 10}), 15, 0.02f);
+        EXPECT_FLOAT_EQ(picture.At(0, 0), 200) << "nothing drawn: the far plane";
+        EXPECT_FLOAT_EQ(picture.At(c.width - 1, c.height - 1), 200);
+    }
+    // The render texture resized: the depth texture follows it.
+    renderer->CreateRenderTexture("Depth", 20, 24);
+    Draw();
+    const DepthPicture resized = renderer->ReadDepthTexture(*camera);
+    EXPECT_EQ(resized.width, 20);
+    EXPECT_EQ(resized.height, 24);
+    EXPECT_NEAR(DepthAt(resized, *camera, {-1, 1, 0}), 5, 0.01f);
+}
+
+TEST_F(RendererTest, TransparentSurfacesInFrontLeaveTheDepthTextureAsTheOpaqueGeometryMadeIt) {
+    Camera* camera = AddCamera();
+    camera->depthTexture = true;
+    LightByAmbientOnly();
+    AddQuad({0, 0, 0}, Color::Red())->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+    // A wide pane two units nearer: over the red quad and over the empty background beside it.
+    MeshRenderer* glass = AddQuad({0, 0, -2}, {1, 1, 1, 0.5f});
+    glass->materials[0]->transparent = true;
+    glass->GetTransform()->SetLocalScale({1.5f, 1.5f, 1});
+
+    Texture2D screen = Draw();
+    ASSERT_TRUE(Near(Centre(screen), {255, 128, 128}, 2)) << "the pane is drawn over the quad";
+    const DepthPicture picture = renderer->ReadDepthTexture(*camera);
+    ASSERT_FALSE(picture.Empty());
+    EXPECT_NEAR(DepthAt(picture, *camera, {0, 0, 0}), 5, 0.01f);
+    EXPECT_FLOAT_EQ(DepthAt(picture, *camera, {1.2f, 0, -2}), camera->farClipPlane) << "only the pane there";
+}
+
+TEST_F(RendererTest, OnlyCamerasWithTheSwitchKeepADepthTextureAndItIsFreedWithTheSwitchOrTheCamera) {
+    Camera* camera = AddCamera();
+    LightByAmbientOnly();
+    AddQuad({0, 0, 0}, Color::Red());
+    {
+        LogCapture capture;
+        Draw();
+        EXPECT_TRUE(renderer->ReadDepthTexture(*camera).Empty());
+        EXPECT_EQ(capture.CountLevel(LogLevel::Warning) + capture.CountLevel(LogLevel::Error), 0u)
+            << "asking is how a tool finds out; nothing to warn about";
+    }
+    EXPECT_EQ(renderer->GetDepthTextureCount(), 0u);
+
+    camera->depthTexture = true;
+    EXPECT_TRUE(renderer->ReadDepthTexture(*camera).Empty()) << "not drawn with it yet";
+    Draw();
+    EXPECT_FALSE(renderer->ReadDepthTexture(*camera).Empty());
+    EXPECT_EQ(renderer->GetDepthTextureCount(), 1u);
+    Draw();
+    EXPECT_EQ(renderer->GetDepthTextureCount(), 1u) << "one texture kept across frames";
+
+    // A disabled camera keeps its last picture; switching off reads empty at once and frees it.
+    camera->SetEnabled(false);
+    Draw();
+    EXPECT_NEAR(DepthAt(renderer->ReadDepthTexture(*camera), *camera, {0, 0, 0}), 5, 0.01f);
+    camera->SetEnabled(true);
+    camera->depthTexture = false;
+    EXPECT_TRUE(renderer->ReadDepthTexture(*camera).Empty());
+    Draw();
+    EXPECT_EQ(renderer->GetDepthTextureCount(), 0u);
+
+    camera->depthTexture = true;
+    Draw();
+    EXPECT_EQ(renderer->GetDepthTextureCount(), 1u);
+    Destroy(camera->GetGameObject());
+    Draw();
+    EXPECT_EQ(renderer->GetDepthTextureCount(), 0u) << "freed with its camera";
+}
+
 }  // namespace

@@ -226,12 +226,13 @@ void GlRenderer::EndFrame() {
 
 void GlRenderer::BindTarget(const GlRenderTarget* target, int width, int height) {
     if (target) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
-        glViewport(0, 0, target->Width(), target->Height());
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+        width = target->Width();
+        height = target->Height();
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : 0);
+    glViewport(0, 0, width, height);
+    boundWidth_ = width;
+    boundHeight_ = height;
 }
 
 void GlRenderer::Clear(bool color, Color clearColor, bool depth) {
@@ -305,7 +306,8 @@ void GlRenderer::SetPassUniforms(LitVariant& v) {
     v.passSerial = passSerial_;
 }
 
-void GlRenderer::DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque, std::span<GlDrawItem> transparent) {
+void GlRenderer::DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque, std::span<GlDrawItem> transparent,
+                          GlDepthTexture* depthCopy) {
     pass_ = &pass;
     ++passSerial_;
     current_ = nullptr;
@@ -320,6 +322,7 @@ void GlRenderer::DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque
     glDepthMask(GL_TRUE);
     for (const GlDrawItem& item : opaque) DrawItem(item);
     if (pass.sky) DrawSky(pass);
+    if (depthCopy) depthCopy->Copy(boundWidth_, boundHeight_);
 
     if (!transparent.empty()) {
         // std::sort with a total order rather than std::stable_sort, which allocates a buffer every call.

@@ -1,8 +1,8 @@
 #pragma once
 // The GL side of the renderer: the lit and sky shaders, the GPU copies of meshes, textures and render
 // textures (made on first use, refreshed when their source changes, freed once it is gone), and the
-// drawing of one camera's pass. Renderer decides what is drawn; this draws it. Needs a current GL
-// 3.3 core context for its whole life.
+// drawing of one camera's pass (with a copy of its depth when asked). Renderer decides what is drawn;
+// this draws it. Needs a current GL 3.3 core context for its whole life.
 
 #include <epoxy/gl.h>
 
@@ -17,6 +17,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlDepthTexture.h"
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlRenderTarget.h"
@@ -83,8 +84,10 @@ public:
     void BindTarget(const GlRenderTarget* target, int width, int height);
     void Clear(bool color, Color clearColor, bool depth);
     /// Draws the opaque items, then the sky if the pass has one, then the transparent items blended over
-    /// them farthest first (the transparent span is sorted here).
-    void DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque, std::span<GlDrawItem> transparent);
+    /// them farthest first (the transparent span is sorted here). With `depthCopy` set, the bound
+    /// target's depth is copied into it between the opaque and the transparent items (which write none).
+    void DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque, std::span<GlDrawItem> transparent,
+                  GlDepthTexture* depthCopy = nullptr);
     /// The bound target's pixels (`width` × `height` from the bottom-left), alpha forced to opaque.
     Texture2D ReadPixels(int width, int height) const;
 
@@ -155,6 +158,9 @@ private:
     std::unordered_map<std::string, TextureEntry> textures_;
     std::unordered_map<const Texture2D*, PictureEntry> pictures_;
     std::unordered_map<std::string, std::unique_ptr<GlRenderTarget>> targets_;
+    /// Size of what BindTarget bound last.
+    int boundWidth_ = 0;
+    int boundHeight_ = 0;
     int drawCalls_ = 0;
     int64_t triangles_ = 0;
 };

@@ -1,0 +1,98 @@
+#pragma once
+// Where the local analytics stand-ins keep their events: one JSON Lines file, one object per event,
+//
+//   {"time":"2024-05-01T12:00:00.123Z","session":"5f0c…","sink":"sdk","kind":"design","event":"level_1_start","fields":{}}
+//
+// Lines are handed to a writer thread and written in batches (when batchEvents are waiting, else at
+// least every batchSeconds), so a frame never waits on the disk; Flush and Close wait for what was
+// handed over. Before a line would take the file past rotateBytes, the file becomes <file>.1 (an
+// older .1 is dropped) and a new file is started.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/content/ReadContext.h"  // JsonValue
+
+namespace engine {
+
+class AnalyticsSink {
+public:
+    static constexpr const char* FILE_NAME = "analytics.jsonl";
+    static constexpr const char* ROTATED_SUFFIX = ".1";
+    static constexpr size_t DEFAULT_BATCH_EVENTS = 50;
+    static constexpr double DEFAULT_BATCH_SECONDS = 1.0;
+    static constexpr uintmax_t DEFAULT_ROTATE_BYTES = 5u * 1024u * 1024u;
+
+    struct Options {
+        /// The JSON Lines file (its folder is made on the first write); empty: lines are dropped.
+        std::filesystem::path file;
+        /// Lines waiting that wake the writer before batchSeconds have passed.
+        size_t batchEvents = DEFAULT_BATCH_EVENTS;
+        /// Longest time a line waits for the writer, in real seconds.
+        double batchSeconds = DEFAULT_BATCH_SECONDS;
+        /// Size the file never grows past by a whole line (a single longer line still gets a file of its own).
+        uintmax_t rotateBytes = DEFAULT_ROTATE_BYTES;
+    };
+
+    /// Writes nothing and starts no thread until the first Write.
+    explicit AnalyticsSink(Options options);
+    /// Close.
+    ~AnalyticsSink();
+    AnalyticsSink(const AnalyticsSink&) = delete;
+    AnalyticsSink& operator=(const AnalyticsSink&) = delete;
+
+    /// Queues one event line, stamped with the wall-clock time (UTC) and this sink's session id.
+    /// `sink` names the service that reports it, `kind` what sort of report it is. Never waits for
+    /// the disk. Write, Flush and Close belong to one thread (the main thread).
+    void Write(std::string_view sink, std::string_view kind, std::string_view event, const JsonValue& fields);
+    /// Returns once every line queued before the call is written to the file (or dropped, if the file
+    /// cannot be written).
+    void Flush();
+    /// Flush, then stops the writer and closes the file. A later Write starts both again, appending.
+    void Close();
+
+    /// Random per sink (one sink per run): tells the runs apart in one file.
+    const std::string& SessionId() const { return sessionId_; }
+    const Options& GetOptions() const { return options_; }
+
+    /// The run's sink, writing <Application::StatePath()>/analytics.jsonl; made on first use, and
+    /// made again when the state folder changed since. Without a state folder it drops every line.
+    static std::shared_ptr<AnalyticsSink> Shared();
+    /// Closes the run's sink and forgets it (quit); the next Shared() makes a new one, with a new session.
+    static void CloseShared();
+
+private:
+    void Run();
+    void WriteLines(const std::vector<std::string>& lines);
+    bool OpenFile();
+    void Rotate();
+
+    const Options options_;
+    const std::string sessionId_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::vector<std::string> pending_;
+    uint64_t queuedCount_ = 0;
+    uint64_t writtenCount_ = 0;
+    uint64_t flushTarget_ = 0;
+    bool stopping_ = false;
+    std::thread writer_;
+
+    // Writer thread only.
+    std::ofstream out_;
+    uintmax_t size_ = 0;
+    bool warnedUnwritable_ = false;
+};
+
+}  // namespace engine

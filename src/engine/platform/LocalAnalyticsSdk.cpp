@@ -1,0 +1,277 @@
+#include "engine/platform/LocalAnalyticsSdk.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include "engine/content/Json.h"
+#include "engine/content/Resources.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSubsystem.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+
+struct LocalAnalyticsSdk::Listeners {
+    int nextToken = 1;
+    std::vector<std::pair<int, Listener>> items;
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<AnalyticsSdk>& CurrentSdk() {
+    static std::unique_ptr<AnalyticsSdk> sdk;
+    return sdk;
+}
+
+/// Runs what the SDK queued for the next frame, in the frame's sequence phase (the world owns it).
+class AnalyticsNotifier final : public WorldSubsystem {
+public:
+    void Post(std::function<void()> task) { pending_.push_back(std::move(task)); }
+
+    void ResumeSequences() override {
+        if (pending_.empty()) return;
+        // What the tasks post waits for the frame after.
+        std::vector<std::function<void()>> due;
+        due.swap(pending_);
+        for (auto& task : due) task();
+    }
+
+private:
+    std::vector<std::function<void()>> pending_;
+};
+
+/// Adds the values of one JSON object text to `into`; texts stay as they are, other values become
+/// their JSON text ("3", "true"). False, with `why`, when the text is no JSON object.
+bool MergeConfig(std::string_view text, std::map<std::string, std::string>& into, std::string& why) {
+    JsonValue object;
+    if (!Json::ParseObject(text, object, &why)) return false;
+    for (const auto& [key, value] : object.items())
+        into[key] = value.is_string() ? value.get<std::string>() : Json::Dump(value);
+    return true;
+}
+
+template <class Enum>
+JsonValue CodeValue(std::string_view name, Enum code) {
+    if (!name.empty()) return std::string(name);
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+// --- The current SDK -----------------------------------------------------------------------------
+
+AnalyticsSdk& AnalyticsSdk::Current() {
+    std::unique_ptr<AnalyticsSdk>& sdk = CurrentSdk();
+    if (!sdk) sdk = std::make_unique<LocalAnalyticsSdk>();
+    return *sdk;
+}
+
+void AnalyticsSdk::SetCurrent(std::unique_ptr<AnalyticsSdk> sdk) { CurrentSdk() = std::move(sdk); }
+
+std::string_view AnalyticsSdk::StatusName(ProgressionStatus status) {
+    switch (status) {
+        case ProgressionStatus::Undefined: return "Undefined";
+        case ProgressionStatus::Start: return "Start";
+        case ProgressionStatus::Complete: return "Complete";
+        case ProgressionStatus::Fail: return "Fail";
+    }
+    return {};
+}
+
+std::string_view AnalyticsSdk::ActionName(AdAction action) {
+    switch (action) {
+        case AdAction::Undefined: return "Undefined";
+        case AdAction::Clicked: return "Clicked";
+        case AdAction::Show: return "Show";
+        case AdAction::FailedShow: return "FailedShow";
+        case AdAction::RewardReceived: return "RewardReceived";
+        case AdAction::Request: return "Request";
+        case AdAction::Loaded: return "Loaded";
+    }
+    return {};
+}
+
+std::string_view AnalyticsSdk::TypeName(AdType type) {
+    switch (type) {
+        case AdType::Undefined: return "Undefined";
+        case AdType::Video: return "Video";
+        case AdType::RewardedVideo: return "RewardedVideo";
+        case AdType::Playable: return "Playable";
+        case AdType::Interstitial: return "Interstitial";
+        case AdType::OfferWall: return "OfferWall";
+        case AdType::Banner: return "Banner";
+    }
+    return {};
+}
+
+// --- The local stand-in --------------------------------------------------------------------------
+
+LocalAnalyticsSdk::LocalAnalyticsSdk(std::shared_ptr<AnalyticsSink> sink)
+    : sink_(std::move(sink)), listeners_(std::make_shared<Listeners>()) {}
+
+LocalAnalyticsSdk::LocalAnalyticsSdk(std::shared_ptr<AnalyticsSink> sink, AnalyticsSettings settings)
+    : sink_(std::move(sink)),
+      settings_(std::make_unique<AnalyticsSettings>(std::move(settings))),
+      listeners_(std::make_shared<Listeners>()) {}
+
+LocalAnalyticsSdk::~LocalAnalyticsSdk() = default;
+
+void LocalAnalyticsSdk::Initialize() {
+    if (initialized_) return;
+    if (!settings_) settings_ = std::make_unique<AnalyticsSettings>(AnalyticsSettings::Load());
+    initialized_ = true;
+    LoadRemoteConfig();
+
+    // Only whether the keys are there: the keys themselves stay out of every file.
+    JsonValue fields = JsonValue::object();
+    fields["gameKey"] = settings_->gameKey.empty() ? "missing" : "set";
+    fields["secretKey"] = settings_->secretKey.empty() ? "missing" : "set";
+    JsonValue config = JsonValue::object();
+    for (const auto& [key, value] : remoteConfig_) config[key] = value;
+    fields["remoteConfig"] = std::move(config);
+    Write("session", "start", fields);
+    if (settings_->gameKey.empty() || settings_->secretKey.empty())
+        Log::Info(std::string("analytics: no SDK keys set (content ") + AnalyticsSettings::ASSET_NAME + ", or " +
+                  AnalyticsSettings::GAME_KEY_VARIABLE + " and " + AnalyticsSettings::SECRET_KEY_VARIABLE +
+                  "); events are kept in the local analytics file only");
+    NotifyNextFrame();
+}
+
+bool LocalAnalyticsSdk::Sendable(const std::string& what) {
+    if (initialized_) return true;
+    if (!toldNotInitialized_) {
+        toldNotInitialized_ = true;
+        Log::Info("analytics: '" + what + "' reported before the SDK was started; reports are sent from Initialize on");
+    }
+    return false;
+}
+
+void LocalAnalyticsSdk::Write(const char* kind, const std::string& event, const JsonValue& fields) {
+    (sink_ ? *sink_ : *AnalyticsSink::Shared()).Write(SINK_NAME, kind, event, fields);
+}
+
+void LocalAnalyticsSdk::DesignEvent(const std::string& eventName, const Fields& fields, bool mergeGlobalFields) {
+    if (!Sendable(eventName)) return;
+    JsonValue out = JsonValue::object();
+    if (mergeGlobalFields)
+        for (const auto& [key, value] : globalFields_) out[key] = value;
+    for (const auto& [key, value] : fields) out[key] = value;
+    Write("design", eventName, out);
+}
+
+void LocalAnalyticsSdk::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
+    if (!Sendable(progression)) return;
+    JsonValue fields = JsonValue::object();
+    fields["progression"] = progression;
+    const std::string_view name = StatusName(status);
+    Write("progression", name.empty() ? std::to_string(static_cast<int>(status)) : std::string(name), fields);
+}
+
+void LocalAnalyticsSdk::AdEvent(AdAction action, AdType type, const std::string& sdkName,
+                                const std::string& placement) {
+    const std::string_view actionName = ActionName(action);
+    const std::string event = actionName.empty() ? std::to_string(static_cast<int>(action)) : std::string(actionName);
+    if (!Sendable(event)) return;
+    JsonValue fields = JsonValue::object();
+    fields["type"] = CodeValue(TypeName(type), type);
+    fields["sdkName"] = sdkName;
+    fields["placement"] = placement;
+    Write("ad", event, fields);
+}
+
+void LocalAnalyticsSdk::SetCustomDimension1(const std::string& value) {
+    if (!Sendable("custom_dimension_01")) return;
+    dimension1_ = value;
+    JsonValue fields = JsonValue::object();
+    fields["value"] = value;
+    Write("dimension", "custom_dimension_01", fields);
+}
+
+std::string LocalAnalyticsSdk::RemoteConfigValue(const std::string& key, const std::string& defaultValue) const {
+    if (!remoteConfigReady_) return defaultValue;
+    auto found = remoteConfig_.find(key);
+    return found == remoteConfig_.end() ? defaultValue : found->second;
+}
+
+int LocalAnalyticsSdk::AddRemoteConfigListener(Listener listener) {
+    const int token = listeners_->nextToken++;
+    listeners_->items.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void LocalAnalyticsSdk::RemoveRemoteConfigListener(int token) {
+    std::erase_if(listeners_->items, [token](const auto& item) { return item.first == token; });
+}
+
+void LocalAnalyticsSdk::ReloadRemoteConfig() {
+    if (!initialized_) return;
+    LoadRemoteConfig();
+    NotifyNextFrame();
+}
+
+void LocalAnalyticsSdk::LoadRemoteConfig() {
+    std::map<std::string, std::string> config;
+    std::string why;
+    std::vector<uint8_t> bytes;
+    const std::string& defaults = settings_->remoteConfigDefaults;
+    if (!defaults.empty() && Resources::LoadBytes(defaults, ".json", bytes, why)) {
+        const std::string text(bytes.begin(), bytes.end());
+        if (!MergeConfig(text, config, why))
+            Log::Warning("analytics: the remote configuration defaults '" + defaults + "' are not one JSON object (" +
+                         why + "); none used");
+    }
+    const fs::path& dataFolder = Application::PersistentDataPath();
+    if (!dataFolder.empty()) {
+        const fs::path file = dataFolder / settings_->remoteConfigFile;
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::map<std::string, std::string> overlay = config;
+            if (in.bad() || !MergeConfig(text, overlay, why))
+                Log::Warning("analytics: the remote configuration '" + file.string() +
+                             "' is not one JSON object of values (" + why + "); using the defaults");
+            else
+                config = std::move(overlay);
+        }
+    }
+    remoteConfig_ = std::move(config);
+    remoteConfigReady_ = true;
+}
+
+void LocalAnalyticsSdk::NotifyNextFrame() {
+    World* world = World::Current();
+    if (!world) {
+        Log::Info("analytics: no world, so the remote configuration update is not announced");
+        return;
+    }
+    std::weak_ptr<Listeners> weak = listeners_;
+    world->GetOrAddSubsystem<AnalyticsNotifier>().Post([weak] {
+        // The SDK may have been replaced since; its listeners went with it.
+        std::shared_ptr<Listeners> listeners = weak.lock();
+        if (!listeners) return;
+        const std::vector<std::pair<int, Listener>> snapshot = listeners->items;
+        for (const auto& [token, listener] : snapshot) {
+            const bool stillListening =
+                std::any_of(listeners->items.begin(), listeners->items.end(),
+                            [token = token](const auto& item) { return item.first == token; });
+            if (!stillListening) continue;
+            try {
+                listener();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("analytics: a remote configuration listener failed: ") + e.what());
+            } catch (...) {
+                Log::Error("analytics: a remote configuration listener failed");
+            }
+        }
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/ui/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/DesktopToast.h"
+#include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiGlBackend.h"
+
+namespace engine {
+
+UiRenderer::UiRenderer() = default;
+UiRenderer::~UiRenderer() = default;
+
+UiRenderer* UiRenderer::Current() {
+    World* world = World::Current();
+    return world ? world->FindSubsystem<UiRenderer>() : nullptr;
+}
+
+void UiRenderer::SetOutput(Output output) {
+    if (started_) {
+        Log::Error("UiRenderer::SetOutput: the UI has already been drawn; choose the output before the first frame");
+        return;
+    }
+    output_ = output;
+}
+
+int UiRenderer::GetDrawCallCount() const { return backend_ ? backend_->GetDrawCalls() : 0; }
+
+bool UiRenderer::EnsureBackend() {
+    if (backend_) return true;
+    if (failed_) return false;
+    auto backend = std::make_unique<UiGlBackend>();
+    std::string error;
+    if (!backend->Init(error)) {
+        Log::Error("screen UI: " + error + "; the UI will not be drawn");
+        failed_ = true;
+        return false;
+    }
+    backend_ = std::move(backend);
+    return true;
+}
+
+void UiRenderer::Build() {
+    UiTree::Collect(entries_, &buttons_);
+    // Tints are worked out afresh each frame: a button removed or retargeted leaves no tint behind.
+    for (const UiTree::Entry& e : entries_) e.graphic->SetTint(Color::White());
+    for (Button* button : buttons_)
+        if (Graphic* target = button->targetGraphic.Get()) target->SetTint(button->CurrentTint());
+    list_.Clear();
+    for (const UiTree::Entry& e : entries_) {
+        if (e.alpha <= 0) continue;
+        list_.SetClip(e.clipped, e.clip);
+        e.graphic->Draw(list_, e.alpha);
+    }
+    list_.SetClip(false, {});
+    AddToast();
+}
+
+void UiRenderer::AddToast() {
+    const std::string* message = DesktopToast::Visible(Time::UnscaledTime());
+    if (!message || message->empty()) return;
+    const float width = static_cast<float>(Screen::Width()), height = static_cast<float>(Screen::Height());
+    if (width <= 0 || height <= 0) return;
+    // Sized as a default canvas would size it, and narrowed to fit a long message on the screen.
+    const float scale = std::sqrt(width / 1080.0f * height / 1920.0f);
+    if (!toastFont_) toastFont_ = Font::Load(Font::DEFAULT_NAME);
+    if (!toastFont_->IsLoaded()) return;
+    float size = TOAST_FONT_SIZE * scale;
+    const float padding = TOAST_PADDING * scale;
+    if (toastText_ != *message || toastSize_ != size) {
+        toastText_ = *message;
+        toastSize_ = size;
+        toastFont_->Layout(toastText_, size, toastLayout_);
+        const float room = width * 0.9f - 2 * padding;
+        if (toastLayout_.width > room && toastLayout_.width > 0) {
+            toastSize_ = size * room / toastLayout_.width;
+            toastFont_->Layout(toastText_, toastSize_, toastLayout_);
+        }
+    }
+    size = toastSize_;
+    const float boxWidth = toastLayout_.width + 2 * padding, boxHeight = size + padding * 1.2f;
+    const float centreY = height * TOAST_HEIGHT_SHARE;
+    const UiRect box{(width - boxWidth) * 0.5f, centreY - boxHeight * 0.5f, boxWidth, boxHeight};
+    auto quad = [&](const UiRect& r, const UiRect& uv, Color color, const UiTexture& texture) {
+        const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+        const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.y}};
+        list_.AddQuad(corners, uvs, color, texture);
+    };
+    quad(box, {0, 0, 1, 1}, TOAST_BACKGROUND, UiTexture{});
+    UiTexture atlas;
+    atlas.kind = UiTexture::Kind::Memory;
+    atlas.picture = toastFont_->GetAtlas();
+    const float left = (width - toastLayout_.width) * 0.5f;
+    const float baseline = centreY - (toastLayout_.ascent + toastLayout_.descent) * 0.5f;
+    for (const TextQuad& q : toastLayout_.quads)
+        quad(UiRect::MinMax({left + q.min.x, baseline + q.min.y}, {left + q.max.x, baseline + q.max.y}),
+             UiRect::MinMax(q.uvMin, q.uvMax), Color::White(), atlas);
+}
+
+void UiRenderer::Render() {
+    started_ = true;
+    Build();
+    if (output_ == Output::None || !EnsureBackend()) return;
+    backend_->Draw(list_, Screen::Width(), Screen::Height());
+}
+
+}  // namespace engine

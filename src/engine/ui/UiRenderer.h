@@ -1,0 +1,84 @@
+#pragma once
+// Draws the screen UI (frame phase 9, after the 3D renderer and before the developer overlay): every
+// enabled root canvas in sortOrder (see Canvas), each tree in hierarchy order, then over everything the
+// desktop toast showing now (DesktopToast), as a line of white text on a dark strip centred near the
+// bottom of the screen.
+//
+// Each frame it lays the canvases out, tints the graphics their buttons target, and builds one list of
+// quads (UiDrawList) cut into batches by texture and clip, drawn with one shader, a draw call per
+// batch: neighbouring graphics with the same picture (plain colours, one font) share a call.
+//
+// Runs with a window draw it through GL (the application adds it); tests may run it with Output::None,
+// where it builds the list (GetDrawList) and draws nowhere.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/WorldSubsystem.h"
+#include "engine/math/Color.h"
+#include "engine/render/Font.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiTree.h"
+
+namespace engine {
+
+class Button;
+class UiGlBackend;
+
+class UiRenderer final : public WorldSubsystem {
+public:
+    enum class Output {
+        /// The screen, through GL: the window's GL context must be current from the first Render on.
+        Screen,
+        /// Nowhere: the list is built, nothing is drawn.
+        None,
+    };
+
+    /// The toast's look: text height and padding in pixels of a 1080 × 1920 screen (scaled with the
+    /// screen as a default canvas is), the strip's colour, and how high its middle sits (share of the
+    /// screen's height from the bottom).
+    static constexpr float TOAST_FONT_SIZE = 44;
+    static constexpr float TOAST_PADDING = 30;
+    static constexpr Color TOAST_BACKGROUND{0.08f, 0.08f, 0.1f, 0.86f};
+    static constexpr float TOAST_HEIGHT_SHARE = 0.12f;
+
+    UiRenderer();
+    ~UiRenderer() override;
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// The current world's UI renderer, or nullptr.
+    static UiRenderer* Current();
+
+    /// Chooses the output; only before the first Render (Screen by default).
+    void SetOutput(Output output);
+
+    void Render() override;
+
+    /// What the last Render built (screen pixels, drawing order).
+    const UiDrawList& GetDrawList() const { return list_; }
+    /// Draw calls of the last Render (0 with Output::None).
+    int GetDrawCallCount() const;
+    /// False once the GL side failed to start (logged once); nothing is drawn then.
+    bool IsUsable() const { return !failed_; }
+
+private:
+    void Build();
+    void AddToast();
+    bool EnsureBackend();
+
+    Output output_ = Output::Screen;
+    bool started_ = false;
+    bool failed_ = false;
+    std::unique_ptr<UiGlBackend> backend_;
+    UiDrawList list_;
+    std::vector<UiTree::Entry> entries_;
+    std::vector<Button*> buttons_;
+    std::shared_ptr<const Font> toastFont_;
+    TextLayout toastLayout_;
+    std::string toastText_;
+    float toastSize_ = 0;
+};
+
+}  // namespace engine
