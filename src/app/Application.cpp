@@ -26,6 +26,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -36,6 +39,8 @@
 #include "engine/time/Random.h"
 #include "engine/time/Time.h"
 #include "engine/ui/DebugGui.h"
+#include "engine/ui/UiEvents.h"
+#include "engine/ui/UiRenderer.h"
 #include "frame/SceneID.h"
 #include "playerdata/Profile.h"
 #include "services/CaptureSkin.h"
@@ -60,6 +65,8 @@ constexpr const char* CAPTURE_SCENE = "CaptureSkin";
 /// Frames a --capture-skins run may take at most without --frames: a skin takes two, so this only
 /// stops a capture that can never finish.
 constexpr uint64_t CAPTURE_MAX_FRAMES = 3600;
+/// The scene loaded before the gameplay scene at start-up: what the game starts once per run.
+constexpr const char* STARTUP_SCENE = "Startup";
 /// Frames after which a capture scene that still shows no CaptureSkin is taken to have none.
 constexpr uint64_t CAPTURE_START_FRAMES = 30;
 
@@ -416,6 +423,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         QuitOnSignals quitOnSignals;
         engine::World world;
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
+        // Right after the input: a press on the screen UI is the UI's before any game code reads it.
+        world.GetOrAddSubsystem<engine::UiEvents>();
         std::unique_ptr<Autoplay> bot;
         if (options.autoplay)
             bot = std::make_unique<Autoplay>(input);
@@ -445,8 +454,12 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                 Log::Error(std::string("no scene file 'Scenes/") + CAPTURE_SCENE +
                            ".json' in the content folder; nothing to capture the skins with");
         } else {
-            // The game starts with the gameplay scene; its level host opens the rest.
-            const std::string firstScene(SceneName(SceneID::Gameplay));
+            // The start-up scene's components keep themselves across loads (GameManager starts
+            // analytics); the gameplay scene then takes its place, and its level host opens the rest.
+            if (engine::Resources::Exists(std::string("Scenes/") + STARTUP_SCENE))
+                engine::SceneManager::LoadScene(STARTUP_SCENE);
+            // --scene starts with another scene in the gameplay scene's place (a screen to look at).
+            const std::string firstScene = options.scene.empty() ? std::string(SceneName(SceneID::Gameplay)) : options.scene;
             if (engine::Resources::Exists("Scenes/" + firstScene))
                 engine::SceneManager::LoadScene(firstScene);
             else
@@ -464,7 +477,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         if (window) {
             pauseTarget = &world;
             engine::Renderer& renderer = world.GetOrAddSubsystem<engine::Renderer>();
-            // After the renderer, so the overlay is drawn over the frame.
+            // The screen UI over the 3D frame, and the developer overlay over both.
+            world.GetOrAddSubsystem<engine::UiRenderer>();
             world.GetOrAddSubsystem<engine::DebugGui>().AttachWindow(*window);
             const std::optional<uint64_t> frames =
                 capturing && !options.frames ? std::optional<uint64_t>(CAPTURE_MAX_FRAMES) : options.frames;
@@ -490,6 +504,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                   " frames");
         world.Quit();
         saved = engine::Prefs::Save();
+        // Every report so far, the quit hooks' included, is on disk before the run ends.
+        engine::AnalyticsSink::CloseShared();
     }  // the world is destroyed here: OnDisable and OnDestroy of everything left, and the renderer
     window.reset();  // after the renderer, whose GL objects need the window's context
 
@@ -505,6 +521,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
     // OnApplicationQuit.
     engine::Prefs::SetStore(nullptr);
+    engine::AnalyticsSdk::SetCurrent(nullptr);
+    engine::AnalyticsService::SetCurrent(nullptr);
+    engine::AnalyticsSink::CloseShared();
     engine::Resources::ClearCache();
     engine::Screen::Reset();
     Log::OpenFile({});

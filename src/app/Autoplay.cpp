@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -75,20 +76,31 @@ engine::Vector3 PositionIn(const engine::Transform* space, const engine::Transfo
     return space ? space->InverseTransformPoint(world) : world;
 }
 
+/// Frames after which the bot looks for the character, the camera and the track objects again even
+/// when no object came or went (a swap of one object for another keeps the count).
+constexpr int RESCAN_FRAMES = 600;
+
 template <class T>
-void Look(engine::World& world, const engine::Transform* space, Kind kind, std::vector<Autoplay::Sighting>& out,
-          std::string (*formula)(const T&), std::string (*formulaWeight)(const T&)) {
-    for (T* object : world.FindObjectsOfType<T>()) {
+void Track(engine::World& world, Kind kind, std::vector<Autoplay::Tracked>& out,
+           std::string (*formula)(const engine::Component&), std::string (*formulaWeight)(const engine::Component&)) {
+    for (T* object : world.FindObjectsOfType<T>()) out.push_back({kind, object, formula, formulaWeight});
+}
+
+void Look(const std::vector<Autoplay::Tracked>& tracked, const engine::Transform* space,
+          std::vector<Autoplay::Sighting>& out) {
+    for (const Autoplay::Tracked& entry : tracked) {
+        engine::Component* object = entry.object.Get();
+        if (!object || !object->IsActiveAndEnabled()) continue;
         engine::Transform* transform = object->GetTransform();
         float halfWidth = 0.75f;
-        if (auto* box = object->template GetComponent<engine::BoxCollider>()) {
+        if (auto* box = object->GetComponent<engine::BoxCollider>()) {
             // A taken pickup stays in place with its trigger off: nothing to see any more.
             if (!box->IsActiveAndEnabled()) continue;
             halfWidth = 0.5f * std::abs(box->GetSize().x * transform->GetLossyScale().x);
         }
         const engine::Vector3 at = PositionIn(space, *transform);
-        out.push_back({kind, at.x, at.z, halfWidth, formula ? formula(*object) : std::string(),
-                       formulaWeight ? formulaWeight(*object) : std::string()});
+        out.push_back({entry.kind, at.x, at.z, halfWidth, entry.formula ? entry.formula(*object) : std::string(),
+                       entry.formulaWeight ? entry.formulaWeight(*object) : std::string()});
     }
 }
 
@@ -162,9 +174,33 @@ std::optional<float> Autoplay::PointerFor(float x, const engine::Camera& camera)
     return screenX;
 }
 
+void Autoplay::Rescan(engine::World& world) {
+    scannedWorld_ = world.GetSerial();
+    scannedLiveCount_ = engine::Object::LiveCount();
+    framesSinceScan_ = 0;
+    controller_ = world.FindObjectOfType<PlayerController>();
+    body_ = world.FindObjectOfType<Player>();
+    camera_ = engine::Camera::Main();
+    tracked_.clear();
+    auto tall = [](const engine::Component& c) { return static_cast<const TallGate&>(c).calculation; };
+    auto weight = [](const engine::Component& c) { return static_cast<const WeightGate&>(c).calculation; };
+    auto scalerTall = [](const engine::Component& c) { return static_cast<const Scaler&>(c).calculationTall; };
+    auto scalerWeight = [](const engine::Component& c) { return static_cast<const Scaler&>(c).calculationWeight; };
+    Track<TallGate>(world, Kind::TallGate, tracked_, tall, nullptr);
+    Track<WeightGate>(world, Kind::WeightGate, tracked_, weight, nullptr);
+    Track<Scaler>(world, Kind::Scaler, tracked_, scalerTall, scalerWeight);
+    Track<Gem>(world, Kind::Gem, tracked_, nullptr, nullptr);
+    Track<Bomb>(world, Kind::Hazard, tracked_, nullptr, nullptr);
+    Track<Cutter>(world, Kind::Hazard, tracked_, nullptr, nullptr);
+    Track<Barrier>(world, Kind::Hazard, tracked_, nullptr, nullptr);
+}
+
 void Autoplay::Steer(engine::World& world) {
-    PlayerController* controller = world.FindObjectOfType<PlayerController>();
-    engine::Camera* camera = engine::Camera::Main();
+    if (world.GetSerial() != scannedWorld_ || engine::Object::LiveCount() != scannedLiveCount_ ||
+        ++framesSinceScan_ >= RESCAN_FRAMES || !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled())
+        Rescan(world);
+    PlayerController* controller = controller_.Get();
+    engine::Camera* camera = camera_.Get();
     if (!controller || !camera) {
         // Nothing to play yet (or any more): let go, so the next character starts a fresh drag.
         pointer_->pointerDown = false;
@@ -189,14 +225,7 @@ void Autoplay::Steer(engine::World& world) {
     }
 
     std::vector<Sighting> seen;
-    Look<TallGate>(world, space, Kind::TallGate, seen, [](const TallGate& g) { return g.calculation; }, nullptr);
-    Look<WeightGate>(world, space, Kind::WeightGate, seen, [](const WeightGate& g) { return g.calculation; }, nullptr);
-    Look<Scaler>(world, space, Kind::Scaler, seen, [](const Scaler& s) { return s.calculationTall; },
-                 [](const Scaler& s) { return s.calculationWeight; });
-    Look<Gem>(world, space, Kind::Gem, seen, nullptr, nullptr);
-    Look<Bomb>(world, space, Kind::Hazard, seen, nullptr, nullptr);
-    Look<Cutter>(world, space, Kind::Hazard, seen, nullptr, nullptr);
-    Look<Barrier>(world, space, Kind::Hazard, seen, nullptr, nullptr);
+    Look(tracked_, space, seen);
 
     float nearest = std::numeric_limits<float>::infinity();
     for (const Sighting& s : seen)
@@ -206,7 +235,7 @@ void Autoplay::Steer(engine::World& world) {
         for (const Sighting& s : seen)
             if (s.z >= nearest && s.z <= nearest + ROW_DEPTH) row.push_back(s);
         // The body's size is on the screen: its height and girth as the formulas read them.
-        const Player* body = world.FindObjectOfType<Player>();
+        const Player* body = body_.Get();
         const int32_t tall = body ? body->TallHundredths() : 20;
         const int32_t weight = body ? body->WeightHundredths() : 20;
         const float halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);

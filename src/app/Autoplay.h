@@ -14,8 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
+
+class Player;
+class PlayerController;
+
 namespace engine {
 class Camera;
+class Component;
 class InputSystem;
 class ManualInputSource;
 class Transform;
@@ -39,6 +45,14 @@ public:
         std::string formulaWeight;
     };
 
+    /// A track object the bot keeps an eye on, and how to read its formulas.
+    struct Tracked {
+        Sighting::Kind kind = Sighting::Kind::Other;
+        engine::Handle<engine::Component> object;
+        std::string (*formula)(const engine::Component&) = nullptr;
+        std::string (*formulaWeight)(const engine::Component&) = nullptr;
+    };
+
     /// Score of passing through one object with a body of this size (hundredths), for ChooseLane.
     static float Value(const Sighting& object, int32_t tall, int32_t weight);
     /// The best lateral spot in [−halfRoad, halfRoad] for passing the row `row`, starting from x = `from`.
@@ -57,6 +71,10 @@ public:
 private:
     /// The pointer's screen x that puts the controller's lateral target at `x`; empty without a camera.
     std::optional<float> PointerFor(float x, const engine::Camera& camera) const;
+    /// Finds the character, the camera and the track objects again when objects came or went, or
+    /// some frames have passed: a search of the whole scene every frame would cost more than the
+    /// game's own frame once a level has its scenery.
+    void Rescan(engine::World& world);
 
     engine::ManualInputSource* pointer_;
     /// The drag as it began: where the pointer went down on the screen and in the world, and where
@@ -67,6 +85,14 @@ private:
     float pressCharacterX_ = 0;
     float screenY_ = 0;
     std::optional<float> target_;
+
+    std::vector<Tracked> tracked_;
+    engine::Handle<PlayerController> controller_;
+    engine::Handle<Player> body_;
+    engine::Handle<engine::Camera> camera_;
+    uint64_t scannedWorld_ = 0;
+    uint32_t scannedLiveCount_ = 0;
+    int framesSinceScan_ = 0;
 };
 
 }  // namespace app

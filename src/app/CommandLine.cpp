@@ -146,6 +146,13 @@ constexpr Flag FLAGS[] = {
          o.captureSkinsDir = std::filesystem::path(v);
          return true;
      }},
+    {"--scene", "NAME", "a scene name",
+     "start with the scene content/Scenes/NAME.json instead of the gameplay scene (to look at one screen)",
+     [](LaunchOptions& o, std::string_view v) {
+         if (v.empty()) return false;
+         o.scene = std::string(v);
+         return true;
+     }},
     {"--help", "", "", "print this help and exit",
      [](LaunchOptions& o, std::string_view) {
          o.help = true;
@@ -214,6 +221,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
         return fail("--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless");
     if (o.headless && !o.captureSkinsDir.empty())
         return fail("--capture-skins needs rendered pictures: use it with --offscreen or a window, not --headless");
+    if (!o.scene.empty() && !o.captureSkinsDir.empty())
+        return fail("--scene and --capture-skins cannot go together: the capture runs its own scene");
     return result;
 }
 

@@ -49,6 +49,9 @@ struct LaunchOptions {
     /// Instead of playing, film every skin of the catalogue into DIR/Skins/Preview/<id>.png (the
     /// "CaptureSkin" scene) and exit; needs a window or --offscreen. Empty: play.
     std::filesystem::path captureSkinsDir;
+    /// Scene to start with instead of the gameplay scene (a name below content/Scenes/, as "UiDemo");
+    /// empty: the gameplay scene.
+    std::string scene;
     /// Print the usage and exit.
     bool help = false;
 

@@ -13,6 +13,7 @@
 #include "player/CameraController.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
+#include "services/Analytics.h"
 #include "services/SoundManager.h"
 
 void FinishLine::Reflect(engine::TypeInfo<FinishLine>& t) {
@@ -45,7 +46,10 @@ void FinishLine::Update() {
 
 void FinishLine::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject()->CompareTag(GameConst::Data().playertag)) return;
+    const bool firstFinish = !Finished;
     Finished = true;
+    if (firstFinish)
+        if (Analytics* analytics = Analytics::Instance()) analytics->LevelComplete();
     finishSequence = StartSequence(IEFinish(other));
 }
 

@@ -10,6 +10,7 @@
 #include "level/FinishLine.h"
 #include "player/Formula.h"
 #include "player/PlayerController.h"
+#include "services/Analytics.h"
 
 void Player::Reflect(engine::TypeInfo<Player>& t) {
     t.Field("animator", &Player::animator)
@@ -76,6 +77,11 @@ void Player::UpdateWeight(float newWeight) {
 void Player::OnKilled() {
     FinishLine::Stop();
     if (engine::Animator* machine = animator.Get()) machine->SetTrigger("fall");
+    // Once per run, and not for a body that already crossed the finish: that run is won.
+    if (!failReported_ && !FinishLine::Finished) {
+        failReported_ = true;
+        if (Analytics* analytics = Analytics::Instance()) analytics->LevelFail();
+    }
 }
 
 void Player::UpdateCollider() {

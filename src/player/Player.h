@@ -101,6 +101,8 @@ private:
     /// A formula just left the body dead: stop a running finish, play "fall".
     void OnKilled();
 
+    /// The level's loss is reported.
+    bool failReported_ = false;
     // baseWeight and baseTall in hundredths.
     int32_t weight_ = 20;
     int32_t tall_ = 20;

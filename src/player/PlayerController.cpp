@@ -10,6 +10,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
+#include "services/Analytics.h"
 #include "services/SoundManager.h"
 
 using engine::Input;
@@ -46,6 +47,12 @@ void PlayerController::DoControl() {
         if (flag) touchPosition = Input::MousePosition();
     } else {
         flag = false;
+    }
+    // The run begins with the first frame the finger drives the character, which a finger already
+    // down when the level appeared does as well as a new press.
+    if (flag && !runStarted_) {
+        runStarted_ = true;
+        if (Analytics* analytics = Analytics::Instance()) analytics->LevelStart();
     }
 
     // 3. Run and idle hooks follow the finger, except in the air (landing raises them instead).

@@ -118,4 +118,6 @@ private:
     engine::Handle<engine::Camera> mainCamera_;
     bool warnedNoCamera_ = false;
     bool warnedNoCharacter_ = false;
+    /// The finger has driven the character in this level (its start is reported).
+    bool runStarted_ = false;
 };

@@ -1,12 +1,16 @@
 #include "services/ServicesTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "services/Analytics.h"
 #include "services/CaptureSkin.h"
 #include "services/GameDebug.h"
+#include "services/GameManager.h"
 #include "services/SoundManager.h"
 
 void RegisterServicesTypes() {
+    engine::TypeRegistry::Register<Analytics>();
     engine::TypeRegistry::Register<CaptureSkin>();
     engine::TypeRegistry::Register<GameDebug>();
+    engine::TypeRegistry::Register<GameManager>();
     engine::TypeRegistry::Register<SoundManager>();
 }

@@ -49,6 +49,7 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--windowed", "--fullscreen"}, With([](LaunchOptions& o) { o.fullscreen = true; })},
         {{"--fullscreen", "--windowed"}, LaunchOptions{}},
         {{"--level", "3"}, With([](LaunchOptions& o) { o.level = 3; })},
+        {{"--scene", "UiDemo"}, With([](LaunchOptions& o) { o.scene = "UiDemo"; })},
         {{"--size", "1080x1920"}, With([](LaunchOptions& o) { o.width = 1080; o.height = 1920; })},
         {{"--size=16x8192"}, With([](LaunchOptions& o) { o.width = 16; o.height = 8192; })},
         {{"--level=2147483647"}, With([](LaunchOptions& o) { o.level = INT32_MAX; })},
@@ -113,6 +114,9 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
         {{"--screenshot", "s.png", "--headless"},
          "--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless"},
         {{"--capture-skins"}, "--capture-skins needs a value: a folder"},
+        {{"--scene"}, "--scene needs a value: a scene name"},
+        {{"--scene", "Shop", "--capture-skins", "art"},
+         "--scene and --capture-skins cannot go together: the capture runs its own scene"},
         {{"--headless", "--capture-skins", "art"},
          "--capture-skins needs rendered pictures: use it with --offscreen or a window, not --headless"},
         {{"--level", "0"}, "--level needs a whole number \u2265 1, got '0'"},
@@ -157,7 +161,7 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--size", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
-                                             "--level", "--report", "--autoplay", "--capture-skins", "--help"}));
+                                             "--level", "--report", "--autoplay", "--capture-skins", "--scene", "--help"}));
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "services/Analytics.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/core/Handle.h"
+#include "engine/log/Log.h"
+#include "engine/platform/AnalyticsService.h"
+#include "playerdata/Profile.h"
+
+using engine::AnalyticsSdk;
+using engine::AnalyticsService;
+using Status = engine::AnalyticsSdk::ProgressionStatus;
+
+namespace {
+
+/// The member's name, or the value in decimal for a value that is no member (an advertisement SDK
+/// may report codes this build does not know).
+template <class Enum>
+std::string MemberOrNumber(std::string_view name, Enum value) {
+    return name.empty() ? std::to_string(static_cast<int>(value)) : std::string(name);
+}
+
+/// The remote group number: a decimal integer, spaces around allowed; 0 for anything else.
+int ParseGroup(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    int group = 0;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end;
+    if (first != last && *first == '+') ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, group);
+    return ec == std::errc() && ptr == last ? group : 0;
+}
+
+}  // namespace
+
+void Analytics::Init() {
+    if (Initialized) return;
+    RequestConversion();
+    AnalyticsSdk& sdk = AnalyticsSdk::Current();
+    sdk.Initialize();
+    engine::Handle<Analytics> self = this;
+    remoteConfigToken_ = sdk.AddRemoteConfigListener([self] {
+        if (Analytics* analytics = self.Get()) analytics->OnRemoteConfigsUpdatedEvent();
+    });
+    listenedSdk_ = &sdk;
+    Initialized = true;
+}
+
+void Analytics::OnDestroy() {
+    if (listenedSdk_ && listenedSdk_ == &AnalyticsSdk::Current())
+        AnalyticsSdk::Current().RemoveRemoteConfigListener(remoteConfigToken_);
+    listenedSdk_ = nullptr;
+    Singleton<Analytics>::OnDestroy();
+}
+
+void Analytics::RequestConversion() { StartSequence(IERequestConversion()); }
+
+engine::Coroutine Analytics::IERequestConversion() { co_await engine::NextFrame(); }
+
+void Analytics::LevelReport(const char* suffix, Status status) {
+    const Profile* profile = Profile::Instance();
+    if (!profile) return;  // only during teardown, which already warned
+    const int level = profile->Level();
+    const std::string name = "level_" + std::to_string(level) + "_" + suffix;
+    AnalyticsService::Current().CustomEvent(name, {});
+    AnalyticsSdk& sdk = AnalyticsSdk::Current();
+    sdk.DesignEvent(name, {}, false);
+    if (status != Status::Undefined) sdk.ProgressionEvent(status, "level_" + ThreeDigits(level));
+}
+
+void Analytics::LevelStart() { LevelReport("start", Status::Start); }
+void Analytics::LevelComplete() { LevelReport("win", Status::Complete); }
+void Analytics::LevelFail() { LevelReport("lose", Status::Fail); }
+void Analytics::LevelRevive() { LevelReport("revive", Status::Undefined); }
+void Analytics::LevelTimeout() { LevelReport("timeout", Status::Fail); }
+
+void Analytics::LogEvent(const std::string& name) {
+    AnalyticsService::Current().CustomEvent(name, {});
+    AnalyticsSdk::Current().DesignEvent(name, {}, false);
+}
+
+void Analytics::LogEvent(const std::string& name, const std::string& param, const std::string& value) {
+    AnalyticsService::Current().CustomEvent(name, {{param, value}});
+    AnalyticsSdk::Current().DesignEvent(name, {{param, value}}, false);
+}
+
+void Analytics::AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
+                        const std::string& adPlacement) {
+    const std::string name =
+        MemberOrNumber(AdActionName(adAction), adAction) + "_" + MemberOrNumber(AdTypeName(adType), adType);
+    AnalyticsService::Current().CustomEvent(name, {});
+    AnalyticsSdk& sdk = AnalyticsSdk::Current();
+    sdk.DesignEvent(name, {}, false);
+    // Both events above are out; an advertisement report the SDK refuses is not worth more than that.
+    try {
+        sdk.AdEvent(static_cast<AnalyticsSdk::AdAction>(adAction), static_cast<AnalyticsSdk::AdType>(adType),
+                    adSdkName, adPlacement);
+    } catch (...) {
+    }
+}
+
+void Analytics::OnRemoteConfigsUpdatedEvent() {
+    // The remote configuration arrives whenever the SDK has it; a bad value must not disturb the frame.
+    try {
+        AnalyticsSdk& sdk = AnalyticsSdk::Current();
+        bool useTimer = false;
+        ParseBool(sdk.RemoteConfigValue(REMOTE_USE_TIMER, REMOTE_USE_TIMER_DEFAULT), useTimer);
+        const int group = ParseGroup(sdk.RemoteConfigValue(REMOTE_GROUP, "0"));
+        sdk.SetCustomDimension1(GroupLabel(group));
+        engine::Log::Info(GROUP_LOG_PREFIX + std::to_string(group));
+    } catch (...) {
+    }
+}
+
+std::string Analytics::ThreeDigits(int level) {
+    const bool negative = level < 0;
+    std::string digits = std::to_string(level);
+    if (negative) digits.erase(0, 1);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return negative ? "-" + digits : digits;
+}
+
+const char* Analytics::GroupLabel(int group) { return group > 0 ? "B" : "A"; }
+
+bool Analytics::ParseBool(const std::string& text, bool& value) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    std::string word = text.substr(begin, end - begin);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    value = false;
+    if (word == "true") {
+        value = true;
+        return true;
+    }
+    return word == "false";
+}
