@@ -31,6 +31,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "support/OffscreenGlTest.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -68,26 +69,11 @@ Color32 Rgb(Color c) { return c.ToColor32(); }
     return ::testing::AssertionSuccess();
 }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public testsupport::OffscreenGlTest<WIDTH, HEIGHT> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        WindowOptions options;
-        options.width = WIDTH;
-        options.height = HEIGHT;
-        options.offscreen = true;
-        window_ = Window::Open(options, error).release();
-        ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context: " << error;
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        Screen::Reset();
-    }
-
     void SetUp() override {
-        ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context (see the first failure)";
-        Screen::SetSize(window_->GetDrawableWidth(), window_->GetDrawableHeight());
+        OffscreenGlTest::SetUp();
+        if (HasFatalFailure()) return;
         world = std::make_unique<World>();
         renderer = &world->GetOrAddSubsystem<Renderer>();
     }
@@ -139,7 +125,6 @@ protected:
 
     static Color32 Centre(const Texture2D& picture) { return picture.GetPixel(WIDTH / 2, HEIGHT / 2); }
 
-    static inline Window* window_ = nullptr;
     std::unique_ptr<World> world;
     Renderer* renderer = nullptr;
 };

@@ -29,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RenderImage.h"
 #include "engine/ui/Text.h"
+#include "support/OffscreenGlTest.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -50,26 +51,11 @@ int CountInRow(const Texture2D& picture, int y, Color32 color) {
     return count;
 }
 
-class UiRendererTest : public testing::Test {
+class UiRendererTest : public testsupport::OffscreenGlTest<WIDTH, HEIGHT> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        WindowOptions options;
-        options.width = WIDTH;
-        options.height = HEIGHT;
-        options.offscreen = true;
-        window_ = Window::Open(options, error).release();
-        ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context: " << error;
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        Screen::Reset();
-    }
-
     void SetUp() override {
-        ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context (see the first failure)";
-        Screen::SetSize(window_->GetDrawableWidth(), window_->GetDrawableHeight());
+        OffscreenGlTest::SetUp();
+        if (HasFatalFailure()) return;
         world = std::make_unique<World>();
         // With no camera the renderer clears the screen to black; the UI draws over that.
         renderer = &world->GetOrAddSubsystem<Renderer>();
@@ -103,7 +89,6 @@ protected:
         return renderer->ReadScreenPixels();
     }
 
-    static inline Window* window_ = nullptr;
     std::unique_ptr<World> world;
     Renderer* renderer = nullptr;
     UiRenderer* ui = nullptr;
