@@ -8,6 +8,7 @@
 #include "services/ServicesTypes.h"
 #include "shop/ShopTypes.h"
 #include "track/TrackTypes.h"
+#include "ui/UiTypes.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     RegisterServicesTypes();
     RegisterShopTypes();
     RegisterTrackTypes();
+    RegisterUiTypes();
 }
 
 }  // namespace app
