@@ -3,7 +3,6 @@
 // content folder of their own, and SDL_AUDIODRIVER set for the length of a test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/content/Resources.h"
+#include "support/TempFolder.h"
 
 namespace audiotest {
 
@@ -69,17 +69,12 @@ private:
 class AudioContentTest : public testing::Test {
 protected:
     void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        base = std::filesystem::temp_directory_path() /
-               ("formula-runner-audio-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(base);
         root = base / "content";
         std::filesystem::create_directories(root);
         engine::Resources::SetRoot(root);
     }
     void TearDown() override {
         engine::Resources::SetRoot("content");
-        std::filesystem::remove_all(base);
     }
 
     /// Writes a file at `path` (below `base`), making its folders.
@@ -93,7 +88,7 @@ protected:
         WriteFile(root / (name + ".wav"), bytes);
     }
 
-    std::filesystem::path base;
+    testsupport::TempFolder base{"formula-runner-audio"};
     std::filesystem::path root;
 };
 

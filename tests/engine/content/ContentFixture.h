@@ -2,7 +2,6 @@
 // Types and a temporary content folder shared by the content tests.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "support/TempFolder.h"
 
 namespace contenttest {
 
@@ -116,17 +116,12 @@ class ContentTest : public testing::Test {
 protected:
     void SetUp() override {
         RegisterTestTypes();
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        base = std::filesystem::temp_directory_path() /
-               ("formula-runner-content-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(base);
         root = base / "content";
         std::filesystem::create_directories(root);
         engine::Resources::SetRoot(root);
     }
     void TearDown() override {
         engine::Resources::SetRoot("content");
-        std::filesystem::remove_all(base);
     }
 
     /// Writes a file below the content folder ("Props/Panel.json").
@@ -139,7 +134,7 @@ protected:
     std::string FileLabel(const std::string& relative) const { return (root / relative).string(); }
 
     engine::World world;
-    std::filesystem::path base;
+    testsupport::TempFolder base{"formula-runner-content"};
     std::filesystem::path root;
 };
 

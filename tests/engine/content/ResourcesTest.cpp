@@ -24,7 +24,7 @@ TEST_F(ResourcesTest, NamesThatCouldLeaveTheContentFolderAreRejectedAndNeverOpen
     // Every rejected name below would reach a readable template if it were opened.
     Write("Skins/Default.json", R"({"name": "Default"})");
     std::ofstream(base / "x.json") << R"({"name": "outside"})";
-    std::filesystem::create_directory_symlink(base, root / "Link");
+    std::filesystem::create_directory_symlink(base.Path(), root / "Link");
     const struct {
         std::string name;
         bool safe;
