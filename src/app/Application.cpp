@@ -26,6 +26,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AdsSdk.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/AnalyticsSink.h"
@@ -467,12 +468,14 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                              ".json' in the content folder; starting with no scene");
         }
         BeforeFrame beforeFrame;
+        // An input script may go on through the screens (collect, replay, the shop): it runs to --frames.
+        const bool playsOn = !options.inputFile.empty();
         if (bot || report || capturing)
             beforeFrame = [&] {
                 if (capturing) captureWatch.Check(world);
                 if (bot) bot->Steer(world);
                 // Headless, the result screen is where the run ends: there is nobody to look at it.
-                return report && report->Written();
+                return report && report->Written() && !playsOn;
             };
         if (window) {
             pauseTarget = &world;
@@ -522,6 +525,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // OnApplicationQuit.
     engine::Prefs::SetStore(nullptr);
     engine::AnalyticsSdk::SetCurrent(nullptr);
+    engine::AdsSdk::SetCurrent(nullptr);
     engine::AnalyticsService::SetCurrent(nullptr);
     engine::AnalyticsSink::CloseShared();
     engine::Resources::ClearCache();

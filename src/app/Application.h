@@ -31,7 +31,7 @@ using WorldSetup = std::function<void(engine::World& world)>;
 /// as one line on stderr, before the first frame. With --record, the input of every frame is written as the run goes and
 /// flushed at the end. --level is stored in the profile before start-up; --autoplay hands the pointer to the bot
 /// (Autoplay); --report writes the run report (RunReport) when the result screen opens, which ends a headless
-/// run, or else when the run stops; a report that cannot be written fails the run. On the way out: quit hooks, then the preferences are
+/// run unless an --input script drives it (the script may go on through the screens), and again when the run stops; a report that cannot be written fails the run. On the way out: quit hooks, then the preferences are
 /// saved and the analytics file written, then the world is destroyed, then the window closed. Afterwards the log file is closed, the
 /// screen has its default size again, the signal handlers are
 /// restored, the preferences store is an in-memory one and the content cache is empty, so tests can

@@ -127,7 +127,8 @@ constexpr Flag FLAGS[] = {
      }},
     {"--report", "FILE.json", "a file",
      "write what happened in the run (outcome, the body, every track object touched) to FILE.json when the "
-     "result screen opens (a --headless run ends there) or the run stops",
+     "result screen opens (a --headless run ends there, unless an --input script goes on) and, with where the "
+     "run ended, when it stops",
      [](LaunchOptions& o, std::string_view v) {
          if (v.empty()) return false;
          o.reportFile = std::filesystem::path(v);

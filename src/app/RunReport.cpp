@@ -24,6 +24,7 @@
 #include "level/WeightGate.h"
 #include "player/Player.h"
 #include "playerdata/Profile.h"
+#include "shop/ShopManager.h"
 
 namespace app {
 
@@ -87,7 +88,22 @@ void RunReport::OnContact(engine::Collider& trigger, engine::Collider& other) {
 }
 
 bool RunReport::Finish() {
+    // A report the result screen could not write stays failed even if the last write goes through.
+    const bool earlierOk = !written_ || writeOk_;
     if (!written_) Write("running");
+    Json end = {{"frame", CurrentFrame()}};
+    Json scenes = Json::array();
+    for (engine::Scene* scene : engine::SceneManager::GetLoadedScenes()) scenes.push_back(scene->GetName());
+    end["scenes"] = std::move(scenes);
+    Profile* profile = Profile::Instance();
+    ShopManager* shop = ShopManager::Instance();
+    end["level"] = profile ? profile->Level() : level_;
+    end["coins"] = profile ? profile->Coins() : 0;
+    end["skin"] = shop ? shop->CurrentSkin() : std::string();
+    end["skin_progress"] = profile ? profile->SkinProgress() : 0.0f;
+    report_["end"] = std::move(end);
+    Save();
+    writeOk_ = writeOk_ && earlierOk;
     return writeOk_;
 }
 
@@ -98,7 +114,7 @@ void RunReport::Write(const char* outcome) {
     const double tall = body ? body->TallHundredths() / 100.0 : 0.0;
     const double weight = body ? body->WeightHundredths() / 100.0 : 0.0;
     Profile* profile = Profile::Instance();
-    Json report = {
+    report_ = {
         {"level", level_},
         {"outcome", outcome},
         {"frames", CurrentFrame()},
@@ -111,12 +127,16 @@ void RunReport::Write(const char* outcome) {
         {"next_level", profile ? profile->Level() : level_},
         {"events", events_},
     };
+    Save();
+    if (writeOk_) engine::Log::Info(std::string("run report written to '") + file_.string() + "': " + outcome);
+}
+
+void RunReport::Save() {
     std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-    out << report.dump(2) << '\n';
+    out << report_.dump(2) << '\n';
     out.flush();
     writeOk_ = static_cast<bool>(out);
     if (!writeOk_) engine::Log::Error("the run report '" + file_.string() + "' could not be written");
-    else engine::Log::Info(std::string("run report written to '") + file_.string() + "': " + outcome);
 }
 
 }  // namespace app

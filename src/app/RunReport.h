@@ -4,12 +4,16 @@
 // in the order they happened. It watches from outside: the physics world's contact observer and the
 // scene loads, never the game components' own code.
 //
-// The report is written once, as JSON, when the result screen ("Result") opens (outcome "win" if the
+// The report is written as JSON when the result screen ("Result") opens (outcome "win" if the
 // finish line was crossed, else "lose"), or else by Finish when the run stops first (outcome
-// "running"):
+// "running"); Finish writes it again with "end", where the run stood when it stopped, so a
+// scripted run that goes on through the screens (collect, replay, the shop) shows where it led:
 //   {"level": L, "outcome": "win", "frames": n, "gems": g, "tall": t, "weight": w, "power": p,
 //    "coins": c, "next_level": l, "events": [{"frame": f, "object": "Gate", "kind": "TallGate",
-//    "formula": "+20"}, ...]}
+//    "formula": "+20"}, ...],
+//    "end": {"frame": n, "scenes": ["Gameplay", "Main"], "level": l, "coins": c, "skin": "Default",
+//            "skin_progress": p}}
+// Everything but "end" keeps what it said when the result screen opened.
 // A Scaler's event has "formula_weight" and "formula_tall" instead of "formula"; Gem, Kicker and
 // FinishLine events have no formula. Frame numbers count the run's frames from 1.
 
@@ -37,8 +41,8 @@ public:
 
     /// The character touched a trigger: noted when the trigger's object carries a track object.
     void OnContact(engine::Collider& trigger, engine::Collider& other);
-    /// Writes the report with outcome "running" unless the result screen already wrote it. False when
-    /// the file could not be written (now or when the result screen opened).
+    /// Writes the report with "end" added (and outcome "running" unless the result screen opened). False
+    /// when the file could not be written (now or when the result screen opened).
     bool Finish();
     /// Whether the report has been written (the result screen opened).
     bool Written() const { return written_; }
@@ -47,11 +51,13 @@ public:
 
 private:
     void Write(const char* outcome);
+    void Save();
 
     engine::World& world_;
     int level_;
     std::filesystem::path file_;
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+    nlohmann::ordered_json report_;
     int listener_ = 0;
     bool written_ = false;
     bool writeOk_ = true;

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
 
 void LoadingPanel::Awake() {
     Instance = this;
@@ -25,7 +26,10 @@ void LoadingPanel::ShowBannerShield() {
     const float scale = engine::Screen::Dpi() / engine::Screen::BASELINE_DPI;
     const float widthUnits = static_cast<float>(engine::Screen::Width()) / scale;
     const float heightUnits = widthUnits > WIDE_SCREEN_WIDTH ? WIDE_BANNER_HEIGHT : NARROW_BANNER_HEIGHT;
-    strip->sizeDelta.y = heightUnits * scale;
+    // The strip is laid out in canvas pixels, the banner is measured in screen pixels.
+    const engine::Canvas* canvas = strip->GetCanvas();
+    const float canvasScale = canvas ? canvas->GetScaleFactor() : 1.0f;
+    strip->sizeDelta.y = heightUnits * scale / canvasScale;
     strip->GetGameObject()->SetActive(true);
 }
 

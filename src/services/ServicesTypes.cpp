@@ -1,6 +1,7 @@
 #include "services/ServicesTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "services/AdsManager.h"
 #include "services/Analytics.h"
 #include "services/CaptureSkin.h"
 #include "services/GameDebug.h"
@@ -8,6 +9,7 @@
 #include "services/SoundManager.h"
 
 void RegisterServicesTypes() {
+    engine::TypeRegistry::Register<AdsManager>();
     engine::TypeRegistry::Register<Analytics>();
     engine::TypeRegistry::Register<CaptureSkin>();
     engine::TypeRegistry::Register<GameDebug>();

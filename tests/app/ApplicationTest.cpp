@@ -337,16 +337,20 @@ TEST_F(RunApplicationTest, AReportAtTheFrameLimitSaysRunningWithEveryKeyInOrder)
     const nlohmann::ordered_json report = ReadJson(file);
     ASSERT_TRUE(report.is_object()) << report;
     EXPECT_EQ(KeysOf(report), (std::vector<std::string>{"level", "outcome", "frames", "gems", "tall", "weight",
-                                                         "power", "coins", "next_level", "events"}));
+                                                         "power", "coins", "next_level", "events", "end"}));
     EXPECT_EQ(report["level"], 3);
     EXPECT_EQ(report["outcome"], "running");
     EXPECT_EQ(report["frames"], 5);
     EXPECT_EQ(report["next_level"], 3);
     EXPECT_EQ(report["events"], nlohmann::ordered_json::array());
+    const nlohmann::ordered_json& end = report["end"];
+    EXPECT_EQ(KeysOf(end), (std::vector<std::string>{"frame", "scenes", "level", "coins", "skin", "skin_progress"}));
+    EXPECT_EQ(end["frame"], 5);
+    EXPECT_EQ(end["level"], 3);
     EXPECT_EQ(record.updates, 5);
 }
 
-TEST_F(RunApplicationTest, TheResultScreenSettlesTheOutcomeAndEndsAHeadlessReportedRun) {
+TEST_F(RunApplicationTest, TheResultScreenSettlesTheOutcomeAndEndsAHeadlessReportedRunUnlessAScriptGoesOn) {
     // A content folder of one empty result scene, opened by the probe on its third frame.
     fs::create_directories(tmp / "content" / "Scenes");
     std::ofstream(tmp / "content" / "Scenes" / "Result.json") << "{\"objects\": []}";
@@ -362,6 +366,20 @@ TEST_F(RunApplicationTest, TheResultScreenSettlesTheOutcomeAndEndsAHeadlessRepor
     EXPECT_EQ(report["outcome"], FinishLine::Finished ? "win" : "lose");
     EXPECT_LT(report["frames"].get<int>(), 10);
     EXPECT_LT(record.updates, 10);
+    EXPECT_EQ(report["end"]["scenes"].back(), "Result");
+
+    // A script plays on through the screens: the run goes to its frame limit, the outcome stays the
+    // one settled when the screen opened, and "end" says where the run stopped.
+    const fs::path script = tmp / "tap.jsonl";
+    std::ofstream(script) << "{\"frame\": 50, \"down\": true, \"x\": 10, \"y\": 10}\n";
+    record.updates = 0;
+    ASSERT_EQ(Run({"--headless", "--frames", "100", "--report", file.string(), "--data-dir", data.string(),
+                   "--content", (tmp / "content").string(), "--input", script.string()}),
+              0);
+    const nlohmann::ordered_json scripted = ReadJson(file);
+    EXPECT_LT(scripted["frames"].get<int>(), 10);
+    EXPECT_EQ(scripted["end"]["frame"], 100);
+    EXPECT_EQ(record.updates, 100);
 }
 
 TEST_F(RunApplicationTest, TheBotWinsLevelOneAndTheReportListsWhatItTouched) {

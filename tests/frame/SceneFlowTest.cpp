@@ -194,26 +194,36 @@ TEST_F(SceneFlowTest, HidingTwiceRestartsTheFadeFromTheCurrentAlphaAndEndsHidden
 TEST_F(SceneFlowTest, BannerStripHeightFollowsTheScreenWidthInDensityIndependentUnits) {
     struct Case {
         int widthPixels;
+        int heightPixels;
         float dpi;
         float expectedHeightPixels;
     };
+    // Heights are screen pixels; the strip's canvas scales with the screen, so the canvas pixels it is
+    // given differ from them on every screen but the reference one.
     const Case cases[] = {
-        {1080, 420, 131.25f},  // 411 units: the narrow strip, 50 × 2.625
-        {1536, 160, 90},       // 1536 units: the wide strip
-        {720, 160, 50},        // exactly 720 units is not wider than 720
-        {1890, 420, 131.25f},  // exactly 720 units at 2.625 pixels per unit
-        {1893, 420, 236.25f},  // just above: 90 × 2.625
+        {1080, 1920, 420, 131.25f},  // 411 units: the narrow strip, 50 × 2.625, at canvas scale 1
+        {1536, 1920, 160, 90},       // 1536 units: the wide strip
+        {720, 1280, 160, 50},        // exactly 720 units is not wider than 720
+        {1890, 3360, 420, 131.25f},  // exactly 720 units at 2.625 pixels per unit
+        {1893, 3360, 420, 236.25f},  // just above: 90 × 2.625
+        {540, 960, 160, 50},         // canvas scale 0.5: 100 canvas pixels
     };
     Overlay o = MakeOverlay();
     ASSERT_NE(o.panel, nullptr);
     engine::RectTransform* strip = o.panel->bannerShield.Get();
     const float width = strip->sizeDelta.x;
+    o.root->SetActive(true);
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.widthPixels) + "x" + std::to_string(c.heightPixels) + " px at " +
+                     std::to_string(c.dpi) + " dpi");
         strip->GetGameObject()->SetActive(false);
-        Screen::SetSize(c.widthPixels, 1920);
+        Screen::SetSize(c.widthPixels, c.heightPixels);
         Screen::SetDpi(c.dpi);
         o.master->ShowBannerShield();
-        EXPECT_FLOAT_EQ(strip->sizeDelta.y, c.expectedHeightPixels) << c.widthPixels << " px at " << c.dpi << " dpi";
+        const engine::UiRect onScreen = strip->GetWorldRect();
+        EXPECT_NEAR(onScreen.height, c.expectedHeightPixels, 1e-3f);
+        EXPECT_NEAR(onScreen.YMax(), static_cast<float>(c.heightPixels), 1e-3f) << "the strip hangs from the top";
+        EXPECT_NEAR(onScreen.width, static_cast<float>(c.widthPixels), 1e-3f) << "and spans the width";
         EXPECT_FLOAT_EQ(strip->sizeDelta.x, width);
         EXPECT_TRUE(strip->GetGameObject()->IsActiveSelf());
     }

@@ -43,6 +43,18 @@ void Text::Draw(UiDrawList& list, float alpha) const {
     Refresh();
     if (!loadedFont_->IsLoaded()) return;
     const UiRect rect = rectTransform->GetRect();
+    const Color drawColor = GetDrawColor(alpha);
+    if (shadowColor.a > 0) {
+        // The shadow fades with the text (its colour's alpha, a button's tint, the groups above), so a
+        // label fading out does not leave its shadow behind.
+        Color shade = shadowColor;
+        shade.a *= drawColor.a;
+        AddGlyphs(list, rect, shadowOffset, shade);
+    }
+    AddGlyphs(list, rect, {0, 0}, drawColor);
+}
+
+void Text::AddGlyphs(UiDrawList& list, const UiRect& rect, Vector2 offset, Color drawColor) const {
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
     const float blockHeight = static_cast<float>(lineCount_) * fontSize;
@@ -51,11 +63,12 @@ void Text::Draw(UiDrawList& list, float alpha) const {
     UiTexture texture;
     texture.kind = UiTexture::Kind::Memory;
     texture.picture = loadedFont_->GetAtlas();
-    const Color drawColor = GetDrawColor(alpha);
     for (size_t i = 0; i < lineCount_; ++i) {
         const TextLayout& line = lines_[i];
-        const float baseline = top - static_cast<float>(i) * fontSize - line.ascent;
-        const float left = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.XMax() - line.width;
+        const float baseline = top - static_cast<float>(i) * fontSize - line.ascent + offset.y;
+        const float left = offset.x + (column == 0   ? rect.x
+                                       : column == 1 ? rect.x + (rect.width - line.width) * 0.5f
+                                                     : rect.XMax() - line.width);
         for (const TextQuad& q : line.quads) {
             const UiRect local = UiRect::MinMax({left + q.min.x, baseline + q.min.y}, {left + q.max.x, baseline + q.max.y});
             AddLocalQuad(list, local, UiRect::MinMax(q.uvMin, q.uvMax), drawColor, texture);

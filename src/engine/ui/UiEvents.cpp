@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AdOverlay.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerClickHandler.h"
@@ -60,6 +61,14 @@ void UiEvents::PollInput() {
     }
     const InputState& state = input->GetState();
     const Vector2 position = state.pointerPosition;
+    // The ads' presses are theirs (AdOverlay claims them): an ad covering the screen takes every one,
+    // and cuts short a press the UI held when it appeared, which must not click what is under the ad.
+    if (const AdOverlay* ads = AdOverlay::Current()) {
+        if (ads->GetFullScreen() || (input->PointerPressed() && ads->TakesPress(position))) {
+            EndPress();
+            return;
+        }
+    }
     if (input->PointerPressed())
         Press(position, *input);
     else if (pressing_ && state.pointerDown)

@@ -19,7 +19,8 @@
 // - released without a drag over the click target (the nearest handler above what is under the
 //   pointer then is the same object), every enabled click handler on that object gets OnPointerClick.
 //
-// Handlers run inside the input phase; what they destroy or load takes effect as usual.
+// Handlers run inside the input phase; what they destroy or load takes effect as usual. Presses the
+// local ads take (AdOverlay) are left to them.
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AdOverlay.h"
 #include "engine/platform/DesktopToast.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
@@ -59,7 +60,71 @@ void UiRenderer::Build() {
         e.graphic->Draw(list_, e.alpha);
     }
     list_.SetClip(false, {});
+    AddAds();
     AddToast();
+}
+
+bool UiRenderer::EnsureFont() {
+    if (!toastFont_) toastFont_ = Font::Load(Font::DEFAULT_NAME);
+    return toastFont_->IsLoaded();
+}
+
+void UiRenderer::AddSolid(const UiRect& r, Color color) {
+    const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+    const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    list_.AddQuad(corners, uvs, color, UiTexture{});
+}
+
+void UiRenderer::AddLine(CachedLine& line, const std::string& text, float size, Vector2 centre, float maxWidth,
+                         Color color) {
+    if (text.empty() || !EnsureFont()) return;
+    if (line.text != text || line.size != size) {
+        line.text = text;
+        line.size = size;
+        toastFont_->Layout(text, size, line.layout);
+        if (line.layout.width > maxWidth && line.layout.width > 0)
+            toastFont_->Layout(text, size * maxWidth / line.layout.width, line.layout);
+    }
+    UiTexture atlas;
+    atlas.kind = UiTexture::Kind::Memory;
+    atlas.picture = toastFont_->GetAtlas();
+    const float left = centre.x - line.layout.width * 0.5f;
+    const float baseline = centre.y - (line.layout.ascent + line.layout.descent) * 0.5f;
+    for (const TextQuad& q : line.layout.quads) {
+        const UiRect r = UiRect::MinMax({left + q.min.x, baseline + q.min.y}, {left + q.max.x, baseline + q.max.y});
+        const UiRect uv = UiRect::MinMax(q.uvMin, q.uvMax);
+        const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+        const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.y}};
+        list_.AddQuad(corners, uvs, color, atlas);
+    }
+}
+
+void UiRenderer::AddAds() {
+    const AdOverlay* ads = AdOverlay::Current();
+    if (!ads) return;
+    const float width = static_cast<float>(Screen::Width()), height = static_cast<float>(Screen::Height());
+    if (width <= 0 || height <= 0) return;
+    for (const AdOverlay::Banner& banner : ads->GetBanners()) {
+        if (!banner.visible) continue;
+        const UiRect r = AdOverlay::BannerRect(banner);
+        AddSolid(r, AdOverlay::BANNER_BACKGROUND);
+        AddLine(bannerLine_, AdOverlay::BANNER_TEXT, r.height * AdOverlay::BANNER_FONT_SHARE, r.Center(), r.width * 0.9f,
+                AdOverlay::BANNER_TEXT_COLOR);
+    }
+    const AdOverlay::FullScreen* ad = ads->GetFullScreen();
+    if (!ad) return;
+    const float scale = AdOverlay::Scale();
+    AddSolid({0, 0, width, height}, AdOverlay::BACKGROUND);
+    AddLine(adTitle_, ad->title, AdOverlay::TITLE_FONT_SIZE * scale, {width * 0.5f, height * AdOverlay::TITLE_HEIGHT_SHARE},
+            width * 0.9f, Color::White());
+    AddLine(adDetail_, ad->detail, AdOverlay::DETAIL_FONT_SIZE * scale,
+            {width * 0.5f, height * AdOverlay::DETAIL_HEIGHT_SHARE}, width * 0.9f, Color::White());
+    if (ad->closable) {
+        const UiRect close = AdOverlay::CloseButtonRect();
+        AddSolid(close, AdOverlay::CLOSE_BACKGROUND);
+        AddLine(adClose_, AdOverlay::CLOSE_TEXT, AdOverlay::CLOSE_FONT_SIZE * scale, close.Center(), close.width * 0.85f,
+                AdOverlay::CLOSE_TEXT_COLOR);
+    }
 }
 
 void UiRenderer::AddToast() {
@@ -69,8 +134,7 @@ void UiRenderer::AddToast() {
     if (width <= 0 || height <= 0) return;
     // Sized as a default canvas would size it, and narrowed to fit a long message on the screen.
     const float scale = std::sqrt(width / 1080.0f * height / 1920.0f);
-    if (!toastFont_) toastFont_ = Font::Load(Font::DEFAULT_NAME);
-    if (!toastFont_->IsLoaded()) return;
+    if (!EnsureFont()) return;
     float size = TOAST_FONT_SIZE * scale;
     const float padding = TOAST_PADDING * scale;
     if (toastText_ != *message || toastSize_ != size) {

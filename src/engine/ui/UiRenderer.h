@@ -1,8 +1,9 @@
 #pragma once
 // Draws the screen UI (frame phase 9, after the 3D renderer and before the developer overlay): every
-// enabled root canvas in sortOrder (see Canvas), each tree in hierarchy order, then over everything the
-// desktop toast showing now (DesktopToast), as a line of white text on a dark strip centred near the
-// bottom of the screen.
+// enabled root canvas in sortOrder (see Canvas), each tree in hierarchy order, then the local ads
+// (AdOverlay: showing banners, and an ad covering the screen), then over everything the desktop toast
+// showing now (DesktopToast), as a line of white text on a dark strip centred near the bottom of the
+// screen.
 //
 // Each frame it lays the canvases out, tints the graphics their buttons target, and builds one list of
 // quads (UiDrawList) cut into batches by texture and clip, drawn with one shader, a draw call per
@@ -64,8 +65,21 @@ public:
     bool IsUsable() const { return !failed_; }
 
 private:
+    /// A line of text laid out once and kept while its text and size stay the same.
+    struct CachedLine {
+        std::string text;
+        float size = 0;
+        TextLayout layout;
+    };
+
     void Build();
+    void AddAds();
     void AddToast();
+    /// A plain-colour rectangle in screen pixels.
+    void AddSolid(const UiRect& rect, Color color);
+    /// `text` `size` pixels high, its box centred on `centre`, narrowed to at most `maxWidth` pixels.
+    void AddLine(CachedLine& line, const std::string& text, float size, Vector2 centre, float maxWidth, Color color);
+    bool EnsureFont();
     bool EnsureBackend();
 
     Output output_ = Output::Screen;
@@ -79,6 +93,7 @@ private:
     TextLayout toastLayout_;
     std::string toastText_;
     float toastSize_ = 0;
+    CachedLine adTitle_, adDetail_, adClose_, bannerLine_;
 };
 
 }  // namespace engine

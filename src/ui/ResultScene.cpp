@@ -1,0 +1,172 @@
+#include "ui/ResultScene.h"
+
+#include "engine/core/Transform.h"
+#include "engine/math/Maths.h"
+#include "engine/math/Vector3.h"
+#include "engine/tween/Tweens.h"
+#include "frame/EventManager.h"
+#include "frame/SceneMaster.h"
+#include "level/FinishLine.h"
+#include "level/Gem.h"
+#include "playerdata/Profile.h"
+#include "services/SoundManager.h"
+#include "shop/ShopManager.h"
+
+void ResultScene::OnEnable() {
+    leaving_ = false;
+    counting_ = false;
+
+    if (EventManager* bus = EventManager::Instance())
+        bus->AddListener(GameEvent::OnCoinChange, OnEvent::Of(this, &ResultScene::OnCoinChange));
+    OnCoinChange(GameEvent::OnCoinChange, this, {});
+
+    const bool win = FinishLine::Finished;
+    if (engine::Text* label = gemText.Get()) label->text = std::to_string(Gem::Earned);
+    if (engine::Text* label = xGemText.Get()) label->text = std::to_string(Gem::Earned * X_GEM);
+    if (engine::GameObject* group = winGroup.Get()) group->SetActive(win);
+    if (engine::GameObject* group = loseGroup.Get()) group->SetActive(!win);
+
+    if (engine::Button* button = gemButton.Get()) {
+        engine::Transform* transform = button->GetTransform();
+        buttonPop_.Kill();
+        transform->SetLocalScale(engine::Vector3::Zero());
+        buttonPop_ = engine::Tweens::Scale(transform, 1, BUTTON_POP_TIME)
+                         .SetEase(engine::Ease::OutBack)
+                         .SetDelay(BUTTON_POP_DELAY);
+    }
+
+    ShowSkinInProgress();
+    AdvanceSkinProgress();
+
+    if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(win ? "win" : "lose", 1);
+    if (win) {
+        if (Profile* profile = Profile::Instance()) profile->Level(profile->Level() + 1);
+    }
+}
+
+void ResultScene::OnDisable() {
+    // Also runs while the application tears down, when the bus may be gone already.
+    if (EventManager* bus = EventManager::Instance())
+        bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent::Of(this, &ResultScene::OnCoinChange));
+}
+
+void ResultScene::OnCoinChange(GameEvent, engine::Component*, const EventParam&) {
+    engine::Text* label = globalGemText.Get();
+    if (label == nullptr) return;
+    if (Profile* profile = Profile::Instance()) label->text = std::to_string(profile->Coins());
+}
+
+void ResultScene::ShowSkinInProgress() {
+    ShopManager* shop = ShopManager::Instance();
+    Profile* profile = Profile::Instance();
+    if (!shop || !profile) return;
+    // No skin left (every one owned) or no picture made for it: the content's pictures stay.
+    const std::string id = shop->SkinInProgress(profile->UnlockSkinIndex());
+    if (id.empty()) return;
+    const std::string picture = shop->GetSkinPreview(id);
+    if (picture.empty()) return;
+    engine::Image* fill = fillSkin.Get();
+    if (!fill) return;
+    fill->sprite = picture;
+    if (engine::GameObject* parent = fill->GetGameObject()->GetParent()) {
+        if (engine::Image* backing = parent->GetComponent<engine::Image>()) backing->sprite = picture;
+    }
+}
+
+void ResultScene::AdvanceSkinProgress() {
+    Profile* profile = Profile::Instance();
+    if (!profile) return;
+    const float from = profile->SkinProgress();
+    float to = from + SKIN_STEP;
+    if (to > 1) to = 1;
+    profile->SkinProgress(to);
+
+    const engine::Handle<ResultScene> me = this;
+    fill_.Kill();
+    fill_ = engine::Tweens::Value(from, to, FILL_TIME,
+                                  [me](float value) {
+                                      const ResultScene* self = me.Get();
+                                      if (!self) return;
+                                      if (engine::Image* fill = self->fillSkin.Get()) fill->fillAmount = value;
+                                      if (engine::Text* label = self->percentText.Get()) label->text = PercentLabel(value);
+                                  })
+                .SetTarget(this)
+                .OnComplete([me] {
+                    const ResultScene* self = me.Get();
+                    Profile* profile = Profile::Instance();
+                    if (!self || !profile || profile->SkinProgress() < 1) return;
+                    engine::Text* label = self->percentText.Get();
+                    if (!label) return;
+                    const ShopManager* shop = ShopManager::Instance();
+                    label->text = shop && shop->IsFullSkin() ? ALL_SKINS_TEXT : NEW_SKIN_TEXT;
+                });
+}
+
+void ResultScene::OnCloseClicked() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(true);
+    DisableRewardButtons();
+    if (Profile* profile = Profile::Instance()) {
+        counting_ = true;
+        countFrom_ = profile->Coins();
+        countAmount_ = Gem::Earned;
+    }
+    StartSequence(IECollect());
+}
+
+engine::Coroutine ResultScene::IECollect() {
+    co_await engine::WaitRealSeconds(COLLECT_DELAY);
+    Pay();
+    Close();
+}
+
+void ResultScene::OnReplayClicked() {
+    if (leaving_) return;
+    leaving_ = true;
+    DisableRewardButtons();
+    Pay();
+    if (SceneMaster* scenes = SceneMaster::Instance()) {
+        scenes->ReloadScene(SceneID::Gameplay);
+        scenes->CloseScene(SceneID::Result);
+    }
+}
+
+void ResultScene::OnCollectStep(float progress) {
+    if (!counting_) return;
+    if (engine::Text* label = globalGemText.Get())
+        label->text = std::to_string(CountedBalance(countFrom_, countAmount_, progress));
+}
+
+void ResultScene::Close() {
+    SceneMaster* scenes = SceneMaster::Instance();
+    if (!scenes) return;
+    const Profile* profile = Profile::Instance();
+    const ShopManager* shop = ShopManager::Instance();
+    if (profile && shop && profile->SkinProgress() >= 1 && !shop->IsFullSkin())
+        scenes->OpenScene(SceneID::RewardSkin);
+    else
+        scenes->ReloadScene(SceneID::Gameplay);
+    scenes->CloseScene(SceneID::Result);
+}
+
+int ResultScene::CountedBalance(int from, int amount, float progress) {
+    const float start = static_cast<float>(from);
+    return engine::Maths::CeilToInt(engine::Maths::Lerp(start, start + static_cast<float>(amount), progress));
+}
+
+std::string ResultScene::PercentLabel(float value) {
+    return std::to_string(engine::Maths::RoundHalfEven(value * 100)) + "%";
+}
+
+void ResultScene::DisableRewardButtons() {
+    if (engine::Button* button = gemButton.Get()) button->interactable = false;
+    if (engine::Button* button = xGemButton.Get()) button->interactable = false;
+}
+
+void ResultScene::Pay() {
+    // The count-up stops here: from now on the balance shows the paid value.
+    counting_ = false;
+    if (Profile* profile = Profile::Instance()) profile->Coins(profile->Coins() + Gem::Earned);
+}

@@ -1,0 +1,533 @@
+// The main screen: the shop button and its notice, the settings panel, the controller that hides the
+// start-of-run widgets once the run has begun, and the screen's content as the game loads it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ManualInputSource.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/FilePrefsStore.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvents.h"
+#include "frame/LoadingPanel.h"
+#include "frame/SceneMaster.h"
+#include "level/LevelFixture.h"
+#include "playerdata/Profile.h"
+#include "playerdata/UserSettings.h"
+#include "shop/ShopManager.h"
+#include "support/TempFolder.h"
+#include "ui/GlobalCoin.h"
+#include "ui/LevelBar.h"
+#include "ui/LevelText.h"
+#include "ui/MainScene.h"
+#include "ui/OnScreen.h"
+#include "ui/Rate.h"
+#include "ui/SettingsPanel.h"
+#include "ui/ShopButton.h"
+
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+
+namespace {
+
+/// Loaded scenes of that name (tests' own objects live in a scene of another name).
+size_t LoadedScenesNamed(const std::string& name) {
+    size_t count = 0;
+    for (engine::Scene* scene : engine::SceneManager::GetLoadedScenes()) count += scene->GetName() == name;
+    return count;
+}
+
+// --- ShopButton --------------------------------------------------------------------------------------
+
+/// A shop button as a screen carries it: the component and its notice marker with the pulse.
+class ShopButtonTest : public leveltest::LevelFixture {
+protected:
+    void MakeButton() {
+        GameObject* go = GameObject::Create("ShopButton");
+        go->SetActive(false);  // fields are set before it is enabled, as content does
+        button = go->AddComponent<ShopButton>();
+        notice = Child(button, "Notice");
+        auto* pulse = notice->AddComponent<engine::Animation>();
+        pulse->clip = "Animations/UI/NoticePulse";
+        pulse->loop = true;
+        button->noticeAnimation = pulse;
+        go->SetActive(true);
+    }
+
+    ShopButton* button = nullptr;
+    GameObject* notice = nullptr;
+};
+
+TEST_F(ShopButtonTest, NoticeFollowsHasNewOnEveryGemChange) {
+    MakeButton();
+    EXPECT_FALSE(notice->IsActiveSelf()) << "a fresh player has nothing new";
+
+    struct Step {
+        int coins;
+        bool shown;
+    };
+    const Step steps[] = {{1499, false}, {1500, true}, {4000, true}, {0, false}, {1500, true}, {1499, false}};
+    for (const Step& step : steps) {
+        Profile::Instance()->Coins(step.coins);  // posts OnCoinChange
+        EXPECT_EQ(notice->IsActiveSelf(), step.shown) << step.coins << " gems";
+    }
+
+    // A granted skin not yet worn is news too, seen at the next refresh.
+    ShopManager::Instance()->Unlock("Mint", false);
+    Profile::Instance()->Coins(10);
+    EXPECT_TRUE(notice->IsActiveSelf());
+}
+
+TEST_F(ShopButtonTest, ADisabledButtonStopsListeningAndCatchesUpWhenEnabled) {
+    MakeButton();
+    button->GetGameObject()->SetActive(false);
+    Profile::Instance()->Coins(2000);
+    EXPECT_FALSE(notice->IsActiveSelf()) << "not listening while disabled";
+    button->GetGameObject()->SetActive(true);
+    EXPECT_TRUE(notice->IsActiveSelf()) << "refreshed when enabled";
+
+    world.Destroy(button->GetGameObject());
+    world.FlushDestroyed();
+    LogCapture log;
+    Profile::Instance()->Coins(0);  // the bus must not call the destroyed button
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
+}
+
+TEST_F(ShopButtonTest, WithoutANoticeTheButtonStillWorks) {
+    Profile::Instance();
+    GameObject* go = GameObject::Create("ShopButton");
+    go->AddComponent<ShopButton>();
+    LogCapture log;
+    Profile::Instance()->Coins(1500);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
+}
+
+TEST_F(ShopButtonTest, NoticePulsesWhileShown) {
+    Profile::Instance()->Coins(1500);
+    MakeButton();
+    ASSERT_TRUE(notice->IsActiveSelf());
+    LogCapture log;
+    float smallest = 10, largest = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        const float scale = notice->GetTransform()->GetLocalScale().x;
+        smallest = std::min(smallest, scale);
+        largest = std::max(largest, scale);
+    }
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "the clip is in the content";
+    EXPECT_GT(largest - smallest, 0.1f) << "the marker grows and shrinks";
+}
+
+TEST_F(ShopButtonTest, OpenShopShowsTheShieldThenLoadsTheShopOverWhatIsThere) {
+    MakeButton();
+    SceneMaster* master = SceneMaster::Instance();
+    LoadingPanel* overlay = master->loadingPanel.Get();
+    ASSERT_NE(overlay, nullptr);
+
+    button->OpenShop();
+    EXPECT_TRUE(overlay->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(overlay->shieldObject->IsActiveSelf());
+    EXPECT_FALSE(overlay->loadingObject->IsActiveSelf());
+    EXPECT_FLOAT_EQ(master->showLoadingTime, ShopButton::OPEN_SHIELD_SECONDS);
+    EXPECT_EQ(LoadedScenesNamed("Shop"), 0u) << "the load completes in a later frame";
+
+    Frames(1);
+    EXPECT_EQ(LoadedScenesNamed("Shop"), 1u);
+    EXPECT_TRUE(button) << "additive: the screen that opened the shop stays";
+    EXPECT_TRUE(overlay->shieldObject->IsActiveSelf());
+}
+
+// --- SettingsPanel -----------------------------------------------------------------------------------
+
+/// A settings panel: the component on an always-active object, the panel below it and one on/off pair
+/// of looks per toggle.
+class SettingsPanelTest : public leveltest::LevelFixture {
+protected:
+    struct Toggle {
+        const char* name;
+        void (SettingsPanel::*toggle)();
+        const char* key;
+        GameObject* on = nullptr;
+        GameObject* off = nullptr;
+    };
+
+    void MakePanel() {
+        settings = GameObject::Create("Settings")->AddComponent<SettingsPanel>();
+        panel = Child(settings, "Panel");
+        panel->SetActive(false);
+        settings->panel = panel;
+        toggles = {
+            {"sound", &SettingsPanel::ToggleSound, UserSettings::SOUND_ON_KEY},
+            {"music", &SettingsPanel::ToggleMusic, UserSettings::MUSIC_ON_KEY},
+            {"vibration", &SettingsPanel::ToggleVibration, UserSettings::VIBRATE_ON_KEY},
+        };
+        engine::Handle<GameObject>* fields[][2] = {{&settings->soundOn, &settings->soundOff},
+                                                   {&settings->musicOn, &settings->musicOff},
+                                                   {&settings->vibrateOn, &settings->vibrateOff}};
+        for (size_t i = 0; i < toggles.size(); ++i) {
+            GameObject* row = GameObject::Create(toggles[i].name);
+            row->SetParent(panel, false);
+            toggles[i].on = GameObject::Create("On");
+            toggles[i].on->SetParent(row, false);
+            toggles[i].off = GameObject::Create("Off");
+            toggles[i].off->SetParent(row, false);
+            *fields[i][0] = toggles[i].on;
+            *fields[i][1] = toggles[i].off;
+        }
+    }
+    /// What each toggle's looks show: 1 on, 0 off, -1 both or neither.
+    std::vector<int> Looks() const {
+        std::vector<int> out;
+        for (const Toggle& t : toggles) {
+            const bool on = t.on->IsActiveSelf(), off = t.off->IsActiveSelf();
+            out.push_back(on == off ? -1 : on ? 1 : 0);
+        }
+        return out;
+    }
+
+    SettingsPanel* settings = nullptr;
+    GameObject* panel = nullptr;
+    std::vector<Toggle> toggles;
+};
+
+TEST_F(SettingsPanelTest, OpeningShowsWhatIsStoredAndClosingHides) {
+    MakePanel();
+    Prefs::SetInt(UserSettings::SOUND_ON_KEY, 0);
+    Prefs::SetInt(UserSettings::VIBRATE_ON_KEY, -3);  // read by its sign
+    settings->Open();
+    EXPECT_TRUE(panel->IsActiveSelf());
+    EXPECT_EQ(Looks(), (std::vector<int>{0, 1, 0})) << "music was never stored: on";
+
+    settings->Close();
+    EXPECT_FALSE(panel->IsActiveSelf());
+    Prefs::SetInt(UserSettings::SOUND_ON_KEY, 1);  // changed elsewhere while closed
+    settings->Open();
+    EXPECT_EQ(Looks(), (std::vector<int>{1, 1, 0}));
+}
+
+TEST_F(SettingsPanelTest, EachToggleFlipsItsOwnSettingAndLookOnly) {
+    for (size_t i = 0; i < 3; ++i) {
+        Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        MakePanel();
+        settings->Open();
+        const Toggle& t = toggles[i];
+        SCOPED_TRACE(t.name);
+        std::vector<int> expected{1, 1, 1};
+
+        (settings->*t.toggle)();
+        expected[i] = 0;
+        EXPECT_EQ(Looks(), expected);
+        EXPECT_EQ(Prefs::GetInt(t.key, 99), 0) << "stored at once";
+
+        (settings->*t.toggle)();
+        expected[i] = 1;
+        EXPECT_EQ(Looks(), expected);
+        EXPECT_EQ(Prefs::GetInt(t.key, 99), 1);
+        world.Destroy(settings->GetGameObject());
+    }
+}
+
+TEST_F(SettingsPanelTest, ATogglePressedWhileThePanelIsClosedStillRefreshes) {
+    MakePanel();
+    settings->ToggleMusic();  // looks start undecided: both shown
+    EXPECT_EQ(Looks(), (std::vector<int>{1, 0, 1}));
+    EXPECT_FALSE(panel->IsActiveSelf()) << "a toggle does not open the panel";
+}
+
+TEST(SettingsPersistenceTest, ToggledSettingsSurviveARestartThroughTheFileStore) {
+    testsupport::TempFolder folder("formula-runner-settings");
+    {
+        engine::World world;
+        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder.Path()));
+        SettingsPanel* settings = GameObject::Create("Settings")->AddComponent<SettingsPanel>();
+        settings->ToggleSound();
+        settings->ToggleVibration();
+        settings->ToggleVibration();
+        settings->ToggleMusic();
+        world.Quit();
+        ASSERT_TRUE(Prefs::Save());
+    }
+    {
+        engine::World world;
+        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder.Path()));
+        UserSettings* settings = UserSettings::Instance();
+        EXPECT_FALSE(settings->SoundOn());
+        EXPECT_FALSE(settings->MusicOn());
+        EXPECT_TRUE(settings->VibrateOn());
+        EXPECT_EQ(Prefs::GetInt(UserSettings::SOUND_ON_KEY, 99), 0) << "as UserSettings stores a toggle";
+        EXPECT_EQ(Prefs::GetInt(UserSettings::VIBRATE_ON_KEY, 99), 1);
+    }
+    Prefs::SetStore(nullptr);
+}
+
+// --- MainScene ---------------------------------------------------------------------------------------
+
+/// The main screen's controller with its start group, over a character that a finger can drive.
+class MainSceneTest : public uitest::OnScreen<leveltest::LevelFixture> {
+protected:
+    void SetUp() override {
+        OnScreen::SetUp();
+        GameObject* camera = GameObject::Create("Main Camera");
+        camera->SetTag(engine::Camera::MAIN_CAMERA_TAG);
+        camera->GetTransform()->SetPosition({0, 8, -8});
+        camera->AddComponent<engine::Camera>();
+        MakeCharacter();
+        GameObject* screen = GameObject::Create("Main");
+        screen->SetActive(false);
+        main = screen->AddComponent<MainScene>();
+        GameObject* start = Child(main, "Start");
+        group = start->AddComponent<engine::CanvasGroup>();
+        main->startGroup = group;
+        screen->SetActive(true);
+    }
+
+    /// Whether the group shows and takes presses as before the run.
+    void ExpectShown(const char* when) const {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(main->HasRunBegun());
+        EXPECT_TRUE(group->GetGameObject()->IsActiveSelf());
+        EXPECT_FLOAT_EQ(group->alpha, 1);
+        EXPECT_TRUE(group->interactable);
+        EXPECT_TRUE(group->blocksRaycasts);
+    }
+
+    MainScene* main = nullptr;
+    engine::CanvasGroup* group = nullptr;
+};
+
+TEST_F(MainSceneTest, TheStartGroupGoesWhenTheRunBeginsAndNotBefore) {
+    Frames(30);
+    ExpectShown("idle before the first press");
+
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};
+    Frames(1);
+    ASSERT_TRUE(controller->flag) << "the character runs from this frame";
+    EXPECT_TRUE(main->HasRunBegun());
+    EXPECT_FALSE(group->blocksRaycasts) << "presses go through at once";
+    EXPECT_FALSE(group->interactable);
+    EXPECT_TRUE(group->GetGameObject()->IsActiveSelf()) << "still fading";
+
+    Frames(6);  // 0.1 s of the 0.25 s fade
+    EXPECT_GT(group->alpha, 0);
+    EXPECT_LT(group->alpha, 1);
+    Frames(10);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_FALSE(group->GetGameObject()->IsActiveSelf());
+
+    // Letting go and pressing again (or standing still) never brings the group back.
+    pointer->pointerDown = false;
+    Frames(30);
+    EXPECT_FALSE(group->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(main->HasRunBegun());
+}
+
+TEST_F(MainSceneTest, AHeldPointerThatCannotSteerDoesNotBeginTheRun) {
+    PlayerController::CanSwipe = false;  // e.g. the body already died
+    pointer->pointerDown = true;
+    Frames(10);
+    ExpectShown("held without CanSwipe");
+
+    PlayerController::CanSwipe = true;
+    Frames(1);
+    EXPECT_TRUE(main->HasRunBegun()) << "a finger already down begins the run once it may steer";
+}
+
+TEST_F(MainSceneTest, WithoutACharacterTheScreenWaits) {
+    world.Destroy(character);
+    Frames(1);
+    pointer->pointerDown = true;
+    Frames(10);
+    ExpectShown("no character in the world");
+}
+
+// --- The content -------------------------------------------------------------------------------------
+
+/// The "Main" scene from the content folder over an empty gameplay world, on a 1080 × 1920 screen with
+/// the screen UI's pointer events, and a character the finger can drive.
+class MainContentTest : public MainSceneTest {
+protected:
+    void SetUp() override {
+        OnScreen::SetUp();
+        GameObject* camera = GameObject::Create("Main Camera");
+        camera->SetTag(engine::Camera::MAIN_CAMERA_TAG);
+        camera->GetTransform()->SetPosition({0, 8, -8});
+        camera->AddComponent<engine::Camera>();
+        MakeCharacter();
+    }
+    /// Loads the screen at `level`; false (with a failure) when it does not load cleanly.
+    bool Load(int level) {
+        Profile::Instance()->Level(level);
+        LogCapture log;
+        engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Additive);
+        Frames(2);
+        main = world.FindObjectOfType<MainScene>();
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << "content/Scenes/Main.json loads cleanly";
+        if (!main) {
+            ADD_FAILURE() << "no MainScene in content/Scenes/Main.json";
+            return false;
+        }
+        group = main->startGroup.Get();
+        return group != nullptr;
+    }
+    static bool IsBelow(const engine::GameObject* object, const engine::GameObject* ancestor) {
+        for (; object; object = object->GetParent())
+            if (object == ancestor) return true;
+        return false;
+    }
+};
+
+TEST_F(MainContentTest, TheScreenIsWiredAndShowsTheLevel) {
+    ASSERT_TRUE(Load(7));
+    auto* caption = world.FindObjectOfType<LevelText>();
+    auto* coins = world.FindObjectOfType<GlobalCoin>();
+    auto* bar = world.FindObjectOfType<LevelBar>();
+    auto* shop = world.FindObjectOfType<ShopButton>();
+    auto* settings = world.FindObjectOfType<SettingsPanel>();
+    auto* rate = world.FindObjectOfType<Rate>();
+    ASSERT_TRUE(caption && coins && bar && shop && settings && rate);
+    EXPECT_EQ(caption->levelText->text, "Level 7");
+    EXPECT_EQ(coins->coinText->text, "0");
+    EXPECT_FALSE(IsBelow(caption->GetGameObject(), group->GetGameObject())) << "the caption stays in the run";
+    EXPECT_FALSE(IsBelow(coins->GetGameObject(), group->GetGameObject())) << "the gem counter stays in the run";
+    EXPECT_TRUE(IsBelow(bar->GetGameObject(), group->GetGameObject()));
+    EXPECT_TRUE(IsBelow(shop->GetGameObject(), group->GetGameObject()));
+
+    // The bar: five dots of the second chapter, the second one current.
+    ASSERT_NE(bar->dotGroup.Get(), nullptr);
+    EXPECT_EQ(bar->dotAmount, 5);
+    engine::Transform* dots = bar->dotGroup->GetTransform();
+    engine::Transform* current = dots->GetChild(1);
+    EXPECT_TRUE(current->GetChild(LevelBar::STATUS_CURRENT)->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(current->GetChild(3)->GetGameObject()->GetComponent<engine::Text>()->text, "7");
+    EXPECT_TRUE(dots->GetChild(4)->GetChild(4)->GetGameObject()->IsActiveSelf()) << "dot 10 is the special one";
+    EXPECT_FLOAT_EQ(bar->fill->fillAmount, 0.25f);
+
+    Profile::Instance()->Coins(1234);
+    EXPECT_EQ(coins->coinText->text, "1234");
+    ASSERT_TRUE(shop->noticeAnimation);
+    EXPECT_FALSE(shop->noticeAnimation->GetGameObject()->IsActiveSelf()) << "1234 gems: nothing new";
+    Profile::Instance()->Coins(1500);
+    EXPECT_TRUE(shop->noticeAnimation->GetGameObject()->IsActiveSelf());
+
+    EXPECT_TRUE(settings->panel && settings->soundOn && settings->soundOff && settings->musicOn &&
+                settings->musicOff && settings->vibrateOn && settings->vibrateOff);
+    EXPECT_FALSE(settings->panel->IsActiveSelf()) << "hidden until the gear is tapped";
+    EXPECT_FALSE(rate->content->IsActiveSelf()) << "only at level 8";
+}
+
+TEST_F(MainContentTest, APressOffTheButtonsIsTheGamesAndBeginsTheRun) {
+    ASSERT_TRUE(Load(1));
+    auto* ui = engine::UiEvents::Current();
+    // The middle of the screen (the scripted runs' press) and the autoplay bot's press, over the hint.
+    for (engine::Vector2 at : {engine::Vector2{540, 960}, engine::Vector2{540, 576}, engine::Vector2{540, 400}}) {
+        const engine::Graphic* hit = ui->Raycast(at);
+        EXPECT_EQ(hit, nullptr) << at.x << ", " << at.y << " hits '" << (hit ? hit->GetName() : "") << "'";
+    }
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};
+    Frames(1);
+    EXPECT_TRUE(main->HasRunBegun());
+    EXPECT_FALSE(group->blocksRaycasts);
+    Frames(20);
+    EXPECT_FALSE(group->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(world.FindObjectOfType<LevelText>()) << "the caption stays";
+}
+
+TEST_F(MainContentTest, TheGearOpensTheSettingsWithoutBeginningTheRunAndTheTogglesWork) {
+    ASSERT_TRUE(Load(1));
+    auto* settings = world.FindObjectOfType<SettingsPanel>();
+    ASSERT_NE(settings, nullptr);
+    engine::Button* gear = nullptr;
+    for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
+        if (b->GetName() == "Gear") gear = b;
+    ASSERT_NE(gear, nullptr) << "a button object named Gear";
+
+    Tap(CentreOf(gear));
+    EXPECT_TRUE(settings->panel->IsActiveSelf());
+    EXPECT_FALSE(main->HasRunBegun()) << "the press was the UI's";
+    EXPECT_FALSE(controller->flag);
+
+    ASSERT_TRUE(settings->soundOn->IsActiveSelf());
+    Tap(CentreOf(settings->soundOn->GetTransform()->GetParent()->GetGameObject()->GetComponent<engine::Button>()));
+    EXPECT_FALSE(UserSettings::Instance()->SoundOn());
+    EXPECT_TRUE(settings->soundOff->IsActiveSelf());
+    EXPECT_FALSE(settings->soundOn->IsActiveSelf());
+
+    Tap({540, 960});  // on the panel itself: nothing
+    EXPECT_TRUE(settings->panel->IsActiveSelf());
+    EXPECT_FALSE(main->HasRunBegun());
+    Tap({540, 150});  // the dim backdrop around the panel takes the press and closes it
+    EXPECT_FALSE(settings->panel->IsActiveSelf());
+    EXPECT_FALSE(main->HasRunBegun());
+
+    Tap({540, 960});
+    EXPECT_TRUE(main->HasRunBegun()) << "with the panel closed the next press runs";
+}
+
+TEST_F(MainContentTest, TheShopButtonOpensTheShopBehindTheShield) {
+    ASSERT_TRUE(Load(1));
+    auto* shop = world.FindObjectOfType<ShopButton>();
+    ASSERT_NE(shop, nullptr);
+    Tap(CentreOf(shop));
+    Tap(CentreOf(shop));  // a second tap at once is ignored
+    EXPECT_EQ(LoadedScenesNamed("Shop"), 1u);
+    EXPECT_EQ(LoadedScenesNamed("Main"), 1u);
+    EXPECT_TRUE(LoadingPanel::Instance->shieldObject->IsActiveSelf());
+    EXPECT_FALSE(main->HasRunBegun());
+}
+
+TEST_F(MainContentTest, AtLevelEightTheRatePromptShowsAndBlocksTheRunUntilAnswered) {
+    engine::Application::SetOpenUrlHook([](const std::string&) {});
+    ASSERT_TRUE(Load(8));
+    auto* rate = world.FindObjectOfType<Rate>();
+    ASSERT_NE(rate, nullptr);
+    ASSERT_TRUE(rate->content->IsActiveSelf());
+    ASSERT_NE(rate->starGroup.Get(), nullptr);
+    ASSERT_EQ(rate->starGroup->GetChildCount(), 5u);
+
+    Tap({540, 960});
+    EXPECT_FALSE(main->HasRunBegun()) << "the prompt's backdrop takes the press";
+
+    engine::Transform* fourth = rate->starGroup->GetChild(3);
+    Tap(CentreOf(fourth->GetGameObject()->GetComponent<engine::Button>()));
+    EXPECT_EQ(rate->result, 3);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(rate->starGroup->GetChild(i)->GetChild(0)->GetGameObject()->IsActiveSelf(), i <= 3) << "star " << i;
+
+    engine::Button* confirm = nullptr;
+    for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
+        if (b->GetName() == "RateButton") confirm = b;
+    ASSERT_NE(confirm, nullptr) << "a button object named RateButton";
+    Tap(CentreOf(confirm));
+    EXPECT_FALSE(rate->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(Prefs::GetInt(Rate::RATE_SHOWED_KEY, -1), 1);
+
+    Tap({540, 960});
+    EXPECT_TRUE(main->HasRunBegun());
+    engine::Application::SetOpenUrlHook({});
+}
+
+}  // namespace
