@@ -100,6 +100,9 @@ bool RunReport::Finish() {
     end["level"] = profile ? profile->Level() : level_;
     end["coins"] = profile ? profile->Coins() : 0;
     end["skin"] = shop ? shop->CurrentSkin() : std::string();
+    // The model the character wears now (the skin template's root is named after the skin).
+    const Player* body = world_.FindObjectOfType<Player>();
+    end["body"] = body ? body->GetGameObject()->GetName() : std::string();
     end["skin_progress"] = profile ? profile->SkinProgress() : 0.0f;
     report_["end"] = std::move(end);
     Save();

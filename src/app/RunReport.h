@@ -12,7 +12,7 @@
 //    "coins": c, "next_level": l, "events": [{"frame": f, "object": "Gate", "kind": "TallGate",
 //    "formula": "+20"}, ...],
 //    "end": {"frame": n, "scenes": ["Gameplay", "Main"], "level": l, "coins": c, "skin": "Default",
-//            "skin_progress": p}}
+//            "body": "Default", "skin_progress": p}}
 // Everything but "end" keeps what it said when the result screen opened.
 // A Scaler's event has "formula_weight" and "formula_tall" instead of "formula"; Gem, Kicker and
 // FinishLine events have no formula. Frame numbers count the run's frames from 1.

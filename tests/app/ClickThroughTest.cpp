@@ -1,0 +1,108 @@
+// Whole runs of the game played by the input scripts in tests/app/scripts/ (pointer pixels of a
+// 1080x1920 screen), through the screens as a player taps them: the result screen's collect and
+// replay, the shop, the reward-skin screen. The run report's "end" says where each run led.
+//
+// The same scripts make the README's screenshots (tools/make-screens): when a screen moves a button,
+// both follow it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Application.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+class ClickThroughTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(FR_DEFAULT_CONTENT_DIR) / "Levels" / "Level01.json")) GTEST_SKIP() << "no level content";
+    }
+
+    /// Plays `script` headless for `frames` frames on the test's data folder (kept between plays, as
+    /// a player's device keeps it) and returns the report, or null when the run failed.
+    Json Play(const std::string& script, int frames, const std::vector<std::string>& more = {}) {
+        const fs::path report = tmp / "report.json";
+        fs::remove(report);
+        std::vector<std::string> args = {"formula-runner", "--headless", "--input",
+                                         (fs::path(FR_TEST_SOURCE_DIR) / "app" / "scripts" / script).string(),
+                                         "--frames", std::to_string(frames), "--report", report.string(),
+                                         "--data-dir", (tmp / "data").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        if (app::RunApplication(static_cast<int>(argv.size()), argv.data()) != 0) return nullptr;
+        std::ifstream in(report);
+        return Json::parse(in, nullptr, false);
+    }
+
+    static Json Scenes(std::initializer_list<const char*> names) {
+        Json list = Json::array();
+        for (const char* name : names) list.push_back(name);
+        return list;
+    }
+
+    testsupport::TempFolder tmp{"fr-clickthrough"};
+};
+
+TEST_F(ClickThroughTest, WinCollectStartsTheNextLevelWithTheGemsPaid) {
+    const Json report = Play("win-collect.jsonl", 1600, {"--level", "1"});
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["outcome"], "win");
+    ASSERT_GT(report["gems"].get<int>(), 0) << "level 1's middle line passes gems";
+    const Json& end = report["end"];
+    EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"})) << "the result screen closed into a new run";
+    EXPECT_EQ(end["level"], 2);
+    EXPECT_EQ(end["coins"], report["gems"]);
+    EXPECT_FLOAT_EQ(end["skin_progress"].get<float>(), 1.0f / 6.0f);
+}
+
+TEST_F(ClickThroughTest, LoseReplayStartsTheSameLevelAgain) {
+    const Json report = Play("lose-replay.jsonl", 520, {"--level", "1"});
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["outcome"], "lose");
+    const Json& end = report["end"];
+    EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"}));
+    EXPECT_EQ(end["level"], 1);
+    EXPECT_EQ(end["coins"], report["gems"]);
+    EXPECT_FLOAT_EQ(end["skin_progress"].get<float>(), 1.0f / 6.0f) << "a loss still advances the skin";
+}
+
+TEST_F(ClickThroughTest, ATileTappedInTheShopIsWornInTheNextRun) {
+    // The shop button, then the second tile (a locked skin: granted free), then the close button.
+    const Json report = Play("shop-tile.jsonl", 300, {"--level", "1"});
+    ASSERT_TRUE(report.is_object());
+    const Json& end = report["end"];
+    EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"})) << "closing the shop starts a new run";
+    EXPECT_EQ(end["skin"], "Mint");
+    EXPECT_EQ(end["body"], "Mint") << "the new run's character wears it";
+}
+
+TEST_F(ClickThroughTest, TheSixthResultScreenLeadsToTheRewardSkinWhichIsWornNext) {
+    for (int replay = 1; replay <= 5; ++replay) {
+        const Json report = Play("lose-replay.jsonl", 520, {"--level", "1"});
+        ASSERT_TRUE(report.is_object()) << "replay " << replay;
+        ASSERT_EQ(report["end"]["level"], 1);
+    }
+    // Collect on the sixth result screen opens the reward-skin screen; its claim starts level 2.
+    const Json report = Play("win-reward.jsonl", 1700);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["outcome"], "win");
+    const Json& end = report["end"];
+    EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"}));
+    EXPECT_EQ(end["level"], 2);
+    EXPECT_EQ(end["skin"], "Mint") << "the first skin after the default one";
+    EXPECT_EQ(end["body"], "Mint");
+    EXPECT_EQ(end["skin_progress"], 0) << "a new skin progress began";
+}
+
+}  // namespace
