@@ -18,6 +18,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
+#include "app/LevelVerifier.h"
 #include "app/RunReport.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
@@ -153,6 +154,18 @@ private:
     struct sigaction previousInterrupt_ {};
     struct sigaction previousTerminate_ {};
 };
+
+/// Hands back the process-wide services as a later run (or test) expects to find them.
+void HandBackServices() {
+    engine::Prefs::SetStore(nullptr);
+    engine::AnalyticsSdk::SetCurrent(nullptr);
+    engine::AdsSdk::SetCurrent(nullptr);
+    engine::AnalyticsService::SetCurrent(nullptr);
+    engine::AnalyticsSink::CloseShared();
+    engine::Resources::ClearCache();
+    engine::Screen::Reset();
+    Log::OpenFile({});
+}
 
 /// Runs before each frame, and says whether the run is over (nothing more to see).
 using BeforeFrame = std::function<bool()>;
@@ -300,7 +313,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                    "add --offscreen to render without one");
         return EXIT_CODE_USAGE;
     }
-    if (!options.headless && !options.offscreen && !engine::Window::HasDisplay()) {
+    if (!options.headless && !options.offscreen && !options.verifyLevels && !engine::Window::HasDisplay()) {
         PrintError("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): run with --offscreen to "
                    "render without one, or --headless to run without rendering");
         return EXIT_CODE_USAGE;
@@ -355,7 +368,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Screen::Reset();
     engine::World* pauseTarget = nullptr;
     std::unique_ptr<engine::Window> window;
-    if (!options.headless) {
+    // Verifying the levels plays them headless.
+    const bool headless = options.headless || options.verifyLevels;
+    if (!headless) {
         engine::WindowOptions windowOptions;
         windowOptions.offscreen = options.offscreen;
         windowOptions.fullscreen = options.fullscreen;
@@ -392,13 +407,14 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
 
     // --- Engine services, all before the world exists --------------------------------------------
     engine::Application::Reset();
-    engine::Application::SetHeadless(options.headless);
+    engine::Application::SetHeadless(headless);
     engine::Application::SetPersistentDataPath(dataFolder);
     engine::Application::SetStatePath(dataFolder / "state");
     OpenLogFile(engine::Application::StatePath());
     // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
     const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
-    const char* mode = options.headless    ? "headless"
+    const char* mode = options.verifyLevels ? "verifying the levels"
+                       : options.headless   ? "headless"
                        : options.offscreen ? "offscreen"
                        : options.fullscreen ? "fullscreen"
                                             : "windowed";
@@ -414,6 +430,19 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         Log::Info(std::string(PROGRAM_NAME) + ": replaying input from " + Quoted(options.inputFile) + " (" +
                   std::to_string(script->GetEntries().size()) + " changes)");
     if (recordFile.is_open()) Log::Info(std::string(PROGRAM_NAME) + ": recording input to " + Quoted(options.recordFile));
+
+    if (options.verifyLevels) {
+        int verified = EXIT_CODE_FAILED;
+        {
+            QuitOnSignals quitOnSignals;
+            // Each level's many info lines would bury the table; warnings and errors still show.
+            Log::SetMinimumLevel(engine::LogLevel::Warning);
+            verified = LevelVerifier::Run(options.frames.value_or(LevelVerifier::DEFAULT_MAX_FRAMES));
+            Log::SetMinimumLevel(engine::LogLevel::Info);
+        }
+        HandBackServices();
+        return verified == 0 ? EXIT_CODE_OK : EXIT_CODE_FAILED;
+    }
 
     // --- The run ---------------------------------------------------------------------------------
     bool saved = false;
@@ -523,14 +552,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // Hand back the process-wide services as a later run (or test) expects to find them. What
     // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
     // OnApplicationQuit.
-    engine::Prefs::SetStore(nullptr);
-    engine::AnalyticsSdk::SetCurrent(nullptr);
-    engine::AdsSdk::SetCurrent(nullptr);
-    engine::AnalyticsService::SetCurrent(nullptr);
-    engine::AnalyticsSink::CloseShared();
-    engine::Resources::ClearCache();
-    engine::Screen::Reset();
-    Log::OpenFile({});
+    HandBackServices();
     if (!captureError.empty()) PrintError("--capture-skins: " + captureError);
     return saved && recorded && screenshotWritten && reportWritten && captureError.empty() ? EXIT_CODE_OK
                                                                                            : EXIT_CODE_FAILED;

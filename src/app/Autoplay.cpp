@@ -14,6 +14,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "level/Barrier.h"
 #include "level/Bomb.h"
 #include "level/Cutter.h"
@@ -24,6 +26,7 @@
 #include "player/Formula.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
+#include "ui/Rate.h"
 
 namespace app {
 
@@ -181,6 +184,7 @@ void Autoplay::Rescan(engine::World& world) {
     controller_ = world.FindObjectOfType<PlayerController>();
     body_ = world.FindObjectOfType<Player>();
     camera_ = engine::Camera::Main();
+    rate_ = world.FindObjectOfType<Rate>();
     tracked_.clear();
     auto tall = [](const engine::Component& c) { return static_cast<const TallGate&>(c).calculation; };
     auto weight = [](const engine::Component& c) { return static_cast<const WeightGate&>(c).calculation; };
@@ -195,10 +199,33 @@ void Autoplay::Rescan(engine::World& world) {
     Track<Barrier>(world, Kind::Hazard, tracked_, nullptr, nullptr);
 }
 
+bool Autoplay::AnswerPrompt() {
+    Rate* rate = rate_.Get();
+    engine::GameObject* prompt = rate ? rate->content.Get() : nullptr;
+    if (!prompt || !rate->IsActiveAndEnabled() || !prompt->IsActiveInHierarchy()) {
+        promptFrames_ = 0;
+        return false;
+    }
+    engine::RectTransform* button = nullptr;
+    for (engine::Button* candidate : prompt->GetComponentsInChildren<engine::Button>())
+        if (candidate->GetName() == RATE_BUTTON) button = candidate->GetComponent<engine::RectTransform>();
+    if (!button) return false;
+    // A click is a press and a release over the button, and the press must be a new one: the pointer
+    // may still be held from the drag begun before the prompt showed.
+    pointer_->pointerPosition = button->GetWorldRect().Center();
+    pointer_->pointerDown = promptFrames_ == 1 || promptFrames_ == 2;
+    promptFrames_ = (promptFrames_ + 1) % 4;
+    // The drag begins afresh once the prompt has gone.
+    pressed_ = false;
+    target_.reset();
+    return true;
+}
+
 void Autoplay::Steer(engine::World& world) {
     if (world.GetSerial() != scannedWorld_ || engine::Object::LiveCount() != scannedLiveCount_ ||
         ++framesSinceScan_ >= RESCAN_FRAMES || !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled())
         Rescan(world);
+    if (AnswerPrompt()) return;
     PlayerController* controller = controller_.Get();
     engine::Camera* camera = camera_.Get();
     if (!controller || !camera) {

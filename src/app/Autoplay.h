@@ -8,6 +8,10 @@
 // lateral spot on the road it adds up what passing there would do — a formula's growth (what it kills
 // counts as very bad), a gem's value, a hazard's harm — and keeps the best spot, the nearest to where
 // the character is among equals.
+//
+// A modal prompt in the way of the run (the rate prompt, whose backdrop takes every press) is
+// answered first, as a player would: the bot lets go, taps the prompt's RATE button where it is on
+// the screen, and begins its drag once the prompt is gone.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +22,7 @@
 
 class Player;
 class PlayerController;
+class Rate;
 
 namespace engine {
 class Camera;
@@ -68,6 +73,9 @@ public:
     /// The lateral spot aimed at last (parent space), if any.
     std::optional<float> Target() const { return target_; }
 
+    /// Name of the rate prompt's confirming button, below the prompt's content.
+    static constexpr const char* RATE_BUTTON = "RateButton";
+
 private:
     /// The pointer's screen x that puts the controller's lateral target at `x`; empty without a camera.
     std::optional<float> PointerFor(float x, const engine::Camera& camera) const;
@@ -75,6 +83,8 @@ private:
     /// some frames have passed: a search of the whole scene every frame would cost more than the
     /// game's own frame once a level has its scenery.
     void Rescan(engine::World& world);
+    /// Taps the rate prompt's button while the prompt shows; true while the bot is busy with it.
+    bool AnswerPrompt();
 
     engine::ManualInputSource* pointer_;
     /// The drag as it began: where the pointer went down on the screen and in the world, and where
@@ -90,6 +100,9 @@ private:
     engine::Handle<PlayerController> controller_;
     engine::Handle<Player> body_;
     engine::Handle<engine::Camera> camera_;
+    engine::Handle<Rate> rate_;
+    /// Frames spent on the current tap of the prompt's button: let go, press twice, let go.
+    int promptFrames_ = 0;
     uint64_t scannedWorld_ = 0;
     uint32_t scannedLiveCount_ = 0;
     int framesSinceScan_ = 0;

@@ -154,6 +154,16 @@ constexpr Flag FLAGS[] = {
          o.scene = std::string(v);
          return true;
      }},
+    {"--verify-levels", "", "",
+     "instead of playing, load every level headless one after another and print a table per level: road, gates, "
+     "hazards, whether the bot wins, the best Power and gems of any way through the gates, and the fewest gates "
+     "that can kill the body; exits non-zero when a level logs an error while loading or cannot be won (winnable: "
+     "the bot wins it, or some choice of lane at every row reaches the finish alive); --frames N caps each bot run "
+     "(default 4000)",
+     [](LaunchOptions& o, std::string_view) {
+         o.verifyLevels = true;
+         return true;
+     }},
     {"--help", "", "", "print this help and exit",
      [](LaunchOptions& o, std::string_view) {
          o.help = true;
@@ -222,6 +232,11 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
         return fail("--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless");
     if (o.headless && !o.captureSkinsDir.empty())
         return fail("--capture-skins needs rendered pictures: use it with --offscreen or a window, not --headless");
+    if (o.verifyLevels && (o.offscreen || o.autoplay || !o.inputFile.empty() || !o.recordFile.empty() || o.level ||
+                           !o.reportFile.empty() || !o.captureSkinsDir.empty() || !o.scene.empty() ||
+                           !o.screenshotFile.empty()))
+        return fail("--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, "
+                    "--seed, --frames and --headless only");
     if (!o.scene.empty() && !o.captureSkinsDir.empty())
         return fail("--scene and --capture-skins cannot go together: the capture runs its own scene");
     return result;

@@ -52,6 +52,10 @@ struct LaunchOptions {
     /// Scene to start with instead of the gameplay scene (a name below content/Scenes/, as "UiDemo");
     /// empty: the gameplay scene.
     std::string scene;
+    /// Instead of playing, load every level of the gameplay host headless, let the bot play each and
+    /// search every way through its gates (see LevelVerifier), print a table and exit: non-zero when a
+    /// level fails to load or cannot be won. --frames caps each level's bot run.
+    bool verifyLevels = false;
     /// Print the usage and exit.
     bool help = false;
 

@@ -6,6 +6,7 @@
 #include "services/CaptureSkin.h"
 #include "services/GameDebug.h"
 #include "services/GameManager.h"
+#include "services/MusicPlayer.h"
 #include "services/SoundManager.h"
 
 void RegisterServicesTypes() {
@@ -14,5 +15,6 @@ void RegisterServicesTypes() {
     engine::TypeRegistry::Register<CaptureSkin>();
     engine::TypeRegistry::Register<GameDebug>();
     engine::TypeRegistry::Register<GameManager>();
+    engine::TypeRegistry::Register<MusicPlayer>();
     engine::TypeRegistry::Register<SoundManager>();
 }

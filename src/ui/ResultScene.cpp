@@ -9,12 +9,15 @@
 #include "level/FinishLine.h"
 #include "level/Gem.h"
 #include "playerdata/Profile.h"
+#include "services/AdsManager.h"
 #include "services/SoundManager.h"
 #include "shop/ShopManager.h"
 
 void ResultScene::OnEnable() {
     leaving_ = false;
     counting_ = false;
+    watchingAd_ = false;
+    shownAd_.reset();
 
     if (EventManager* bus = EventManager::Instance())
         bus->AddListener(GameEvent::OnCoinChange, OnEvent::Of(this, &ResultScene::OnCoinChange));
@@ -43,12 +46,28 @@ void ResultScene::OnEnable() {
     if (win) {
         if (Profile* profile = Profile::Instance()) profile->Level(profile->Level() + 1);
     }
+    Update();  // the ×X_GEM button is right from the first drawn frame
 }
 
 void ResultScene::OnDisable() {
     // Also runs while the application tears down, when the bus may be gone already.
     if (EventManager* bus = EventManager::Instance())
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent::Of(this, &ResultScene::OnCoinChange));
+}
+
+void ResultScene::Update() {
+    if (watchingAd_) {
+        // The manager lets go of the ad it showed once that closes or fails to show, and an ad that could
+        // show again never went on screen: either way its reward is not coming.
+        const AdsManager* ads = Ads();
+        const std::shared_ptr<engine::AdsSdk::RewardedAd> shown = shownAd_.lock();
+        if (!ads || !shown || ads->rewardedAdd != shown || shown->CanShow()) GiveButtonsBack();
+    }
+    if (leaving_) return;
+    if (engine::Button* button = xGemButton.Get()) {
+        const AdsManager* ads = Ads();
+        button->interactable = ads && ads->IsRewardedAdReady();
+    }
 }
 
 void ResultScene::OnCoinChange(GameEvent, engine::Component*, const EventParam&) {
@@ -131,6 +150,80 @@ void ResultScene::OnReplayClicked() {
         scenes->ReloadScene(SceneID::Gameplay);
         scenes->CloseScene(SceneID::Result);
     }
+}
+
+void ResultScene::OnXGemClicked() {
+    if (leaving_) return;
+    AdsManager* ads = Ads();
+    if (!ads || !ads->IsRewardedAdReady()) return;
+    leaving_ = true;
+    DisableRewardButtons();
+    watchingAd_ = true;
+    shownAd_ = ads->rewardedAdd;
+    const engine::Handle<ResultScene> me = this;
+    if (!ads->ShowRewardedAd([me] {
+            if (ResultScene* self = me.Get()) self->OnRewardEarned();
+        }))
+        GiveButtonsBack();
+}
+
+void ResultScene::OnRewardEarned() {
+    // Only the ad this screen is waiting for pays, and only once: from here on the screen is leaving.
+    if (!watchingAd_) return;
+    watchingAd_ = false;
+    shownAd_.reset();
+    if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(true);
+    Profile* profile = Profile::Instance();
+    if (!profile) {
+        Close();
+        return;
+    }
+    // Paid at once, not at the flight's end: the player has watched the ad, and quitting during the
+    // flight must not lose the reward. The label counts from the old balance all the same.
+    countFrom_ = profile->Coins();
+    countAmount_ = Gem::Earned * X_GEM;
+    profile->Coins(countFrom_ + countAmount_);
+    CollectAnimation* flight = collectAnimation.Get();
+    if (!flight) {
+        Close();
+        return;
+    }
+    counting_ = true;
+    OnCollectStep(0);  // the payment's OnCoinChange showed the new balance already
+    const engine::Handle<ResultScene> me = this;
+    flight->Collect(
+        [me] {
+            if (ResultScene* self = me.Get()) self->FinishXGem();
+        },
+        [me](float progress) {
+            if (ResultScene* self = me.Get()) self->OnCollectStep(progress);
+        },
+        flight->moveSpeed);
+}
+
+void ResultScene::FinishXGem() {
+    // The flight's end comes before its last icons arrive: the label ends on the paid balance, and the
+    // arrivals still to come count no more.
+    counting_ = false;
+    OnCoinChange(GameEvent::OnCoinChange, this, {});
+    Close();
+}
+
+void ResultScene::GiveButtonsBack() {
+    watchingAd_ = false;
+    shownAd_.reset();
+    leaving_ = false;
+    if (engine::Button* button = gemButton.Get()) button->interactable = true;
+    // xGemButton follows the next ad's readiness (Update).
+}
+
+AdsManager* ResultScene::Ads() {
+    AdsManager* ads = ads_.Get();
+    if (!ads || !ads->IsEnabled()) {
+        ads = AdsManager::Find();
+        ads_ = ads;
+    }
+    return ads;
 }
 
 void ResultScene::OnCollectStep(float progress) {

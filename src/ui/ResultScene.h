@@ -5,14 +5,19 @@
 // skin progress (capped at 1) and, after a win, raises the level. Leaving pays the run's gems into
 // the balance: collect (OnCloseClicked) after COLLECT_DELAY, then Close; replay at once, then a new run.
 //
-// The ×X_GEM and skip buttons do nothing yet; `collectAnimation` is held for the content, which starts
-// it on collect and may count the balance up with OnCollectStep.
+// The ×X_GEM button is the multiplied reward through the rewarded ad: pressable while one is loaded,
+// it shows the ad and, once the ad grants its reward, pays Gem::Earned × X_GEM, flies the gems of
+// `collectAnimation` to the balance counting it up, then Close. An ad that closes without a reward
+// gives the buttons back. The content starts `collectAnimation` itself on collect; both count the
+// balance up with OnCollectStep. The skip button does nothing.
 
+#include <memory>
 #include <string>
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/platform/AdsSdk.h"
 #include "engine/time/Coroutine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -21,6 +26,8 @@
 #include "frame/GameEvent.h"
 #include "frame/Scene.h"
 #include "ui/CollectAnimation.h"
+
+class AdsManager;
 
 class ResultScene final : public Scene {
 public:
@@ -50,12 +57,13 @@ public:
     engine::Handle<engine::GameObject> loseGroup;
     /// The collect button; it pops in after BUTTON_POP_DELAY.
     engine::Handle<engine::Button> gemButton;
+    /// The multiplied reward; interactable only while a rewarded ad is ready (see Update).
     engine::Handle<engine::Button> xGemButton;
     /// Skin progress as "N%", then a status word once full.
     engine::Handle<engine::Text> percentText;
     /// Gem effect shown when the player collects.
     engine::Handle<engine::GameObject> gemFX;
-    /// Held for the content; this code does not start it.
+    /// The gems' flight to the balance: the content starts it on collect, this code after an ad's reward.
     engine::Handle<CollectAnimation> collectAnimation;
     /// The skin progress fill; its parent object carries the picture's backing image.
     engine::Handle<engine::Image> fillSkin;
@@ -64,6 +72,9 @@ public:
     void OnEnable() override;
     /// Stops listening for coin changes (when the bus still exists).
     void OnDisable() override;
+    /// Until the player leaves: xGemButton is interactable exactly while AdsManager::Find() has a rewarded
+    /// ad ready. While the ad shown for it is up: notices when it went away without its reward.
+    void Update() override;
 
     /// globalGemText := Profile.Coins (parameter ignored).
     void OnCoinChange(GameEvent type, engine::Component* sender, const EventParam& param);
@@ -74,13 +85,16 @@ public:
     /// Replay: turns both reward buttons off, pays Gem::Earned at once, reloads Gameplay and closes
     /// this screen, without the skin reward check. Ignored once the player is leaving.
     void OnReplayClicked();
-    /// No effect yet (the multiplied reward grants nothing).
-    void OnXGemClicked() {}
+    /// The multiplied reward, when a rewarded ad is ready and the player is not leaving: turns both
+    /// reward buttons off and shows the ad. Its reward pays Gem::Earned × X_GEM at once, then the gems
+    /// fly (collectAnimation, counting globalGemText up to the paid balance) and Close follows; without
+    /// a collectAnimation Close follows at once. An ad gone without its reward gives the buttons back.
+    void OnXGemClicked();
     /// No effect.
     void OnSkipLevelClicked() {}
-    /// While a collect waits for its payment, shows the balance counted towards the paid one:
-    /// CountedBalance(balance at the press, Gem::Earned, progress). Otherwise nothing. For the collect
-    /// animation's stepEvent.
+    /// While a reward is counted up (a collect waiting for its payment, or the multiplied reward's flight),
+    /// shows CountedBalance(balance before the reward, the reward, progress). Otherwise nothing. For the
+    /// collect animation's stepEvent.
     void OnCollectStep(float progress);
 
     /// Opens RewardSkin when the skin progress is full and some skin is not owned yet, else reloads
@@ -122,12 +136,24 @@ private:
     /// Gem::Earned into the balance.
     void Pay();
     engine::Coroutine IECollect();
+    /// The loaded AdsManager (found again once the one found last is gone), or nullptr.
+    AdsManager* Ads();
+    /// The shown ad's reward: pays the multiplied gems and leaves (see OnXGemClicked).
+    void OnRewardEarned();
+    /// The shown ad went away without its reward: the player may choose again.
+    void GiveButtonsBack();
+    /// Ends the multiplied reward's count-up on the paid balance, then Close.
+    void FinishXGem();
 
     engine::Tween buttonPop_;
     engine::Tween fill_;
     bool leaving_ = false;
-    // The balance the collect counts from, while its payment is pending.
+    // The balance a reward counts from, while the label counts it up.
     bool counting_ = false;
     int countFrom_ = 0;
     int countAmount_ = 0;
+    engine::Handle<AdsManager> ads_;
+    // The rewarded ad shown for the multiplied reward, while it is up and has not rewarded.
+    bool watchingAd_ = false;
+    std::weak_ptr<engine::AdsSdk::RewardedAd> shownAd_;
 };

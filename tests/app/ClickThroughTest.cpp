@@ -1,6 +1,6 @@
 // Whole runs of the game played by the input scripts in tests/app/scripts/ (pointer pixels of a
-// 1080x1920 screen), through the screens as a player taps them: the result screen's collect and
-// replay, the shop, the reward-skin screen. The run report's "end" says where each run led.
+// 1080x1920 screen), through the screens as a player taps them: the result screen's collect, x5
+// (through the rewarded ad) and replay, the shop, the reward-skin screen. The run report's "end" says where each run led.
 //
 // The same scripts make the README's screenshots (tools/make-screens): when a screen moves a button,
 // both follow it.
@@ -64,6 +64,18 @@ TEST_F(ClickThroughTest, WinCollectStartsTheNextLevelWithTheGemsPaid) {
     EXPECT_EQ(end["level"], 2);
     EXPECT_EQ(end["coins"], report["gems"]);
     EXPECT_FLOAT_EQ(end["skin_progress"].get<float>(), 1.0f / 6.0f);
+}
+
+TEST_F(ClickThroughTest, TheRewardedAdOnTheResultScreenPaysFiveTimesTheGems) {
+    // The x5 button instead of collect: the local rewarded ad counts down, rewards, closes.
+    const Json report = Play("win-xgem.jsonl", 2000, {"--level", "1"});
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["outcome"], "win");
+    ASSERT_GT(report["gems"].get<int>(), 0);
+    const Json& end = report["end"];
+    EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"}));
+    EXPECT_EQ(end["level"], 2);
+    EXPECT_EQ(end["coins"], 5 * report["gems"].get<int>());
 }
 
 TEST_F(ClickThroughTest, LoseReplayStartsTheSameLevelAgain) {

@@ -55,6 +55,8 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--level=2147483647"}, With([](LaunchOptions& o) { o.level = INT32_MAX; })},
         {{"--headless", "--autoplay", "--report", "r.json"},
          With([](LaunchOptions& o) { o.headless = true; o.autoplay = true; o.reportFile = "r.json"; })},
+        {{"--verify-levels", "--content", "c", "--frames", "900"},
+         With([](LaunchOptions& o) { o.verifyLevels = true; o.contentDir = "c"; o.frames = 900; })},
         // The last of a repeated flag wins.
         {{"--frames", "3", "--seed", "9", "--frames=7"}, With([](LaunchOptions& o) { o.frames = 7; o.seed = 9; })},
     };
@@ -127,6 +129,12 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
         {{"--report="}, "--report needs a file, got ''"},
         {{"--autoplay=yes"}, "--autoplay takes no value, got '--autoplay=yes'"},
         {{"--autoplay", "--input", "run.jsonl"}, "--autoplay and --input cannot go together: both would drive the pointer"},
+        {{"--verify-levels", "--autoplay"},
+         "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
+         "--frames and --headless only"},
+        {{"--level", "3", "--verify-levels"},
+         "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
+         "--frames and --headless only"},
         // The first problem is reported, and --help does not hide one.
         {{"--frames", "abc", "--bogus"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
         {{"--help", "--bogus"}, "unknown flag '--bogus' (see --help)"},
@@ -161,7 +169,8 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--size", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
-                                             "--level", "--report", "--autoplay", "--capture-skins", "--scene", "--help"}));
+                                             "--level", "--report", "--autoplay", "--capture-skins", "--scene", "--verify-levels",
+                                             "--help"}));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(LevelContentTest, EveryLevelHasACharacterCameraRoadAndFinish) {
     }
 }
 
-TEST_F(LevelContentTest, GameplaySceneListsTheFiveLevelsAndPlacesLevelOne) {
+TEST_F(LevelContentTest, GameplaySceneListsTheLevelsInPlayOrderAndPlacesLevelOne) {
     Profile::Instance()->Level(1);
     LogCapture log;
     engine::SceneManager::LoadScene("Gameplay");
@@ -130,9 +130,10 @@ TEST_F(LevelContentTest, GameplaySceneListsTheFiveLevelsAndPlacesLevelOne) {
 
     Gameplay* host = Gameplay::Instance.Get();
     ASSERT_NE(host, nullptr);
-    ASSERT_EQ(host->levels.size(), 5u);
+    ASSERT_GE(host->levels.size(), 30u);
     for (size_t i = 0; i < host->levels.size(); ++i) {
-        EXPECT_EQ(host->levels[i].name, "Levels/Level0" + std::to_string(i + 1));
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(host->levels[i].name, "Levels/Level" + std::string(number.size() < 2 ? "0" : "") + number);
     }
     ASSERT_EQ(host->GetGameObject()->GetChildCount(), 1u);
     EXPECT_EQ(host->GetGameObject()->GetChild(0)->GetName(), "Level01");

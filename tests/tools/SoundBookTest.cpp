@@ -1,5 +1,5 @@
-// The game's sound effects: every key the game plays has a recipe that makes a short, clean sound,
-// unlike the others, and content/Sounds holds what the recipes make now.
+// The game's sounds: every key the game plays has a recipe that makes a short, clean sound, unlike
+// the others; the music loop repeats without a seam; and content/Sounds holds what the recipes make now.
 
 #include "synth/SoundBook.h"
 
@@ -26,6 +26,9 @@ const std::map<std::string, bool> GAME_KEYS = {
     {"jump-02", false}, {"punch", false},   {"bubble", false}, {"hit-03", false}, {"explosion", false},
     {"tearing", false}, {"collect", false}, {"block", false},  {"win", true},     {"lose", true},
 };
+
+/// The music the game loops.
+const std::string MUSIC = "music-loop";
 
 /// Rendered once for the whole suite (the recipes take a moment).
 const std::map<std::string, Sound>& Rendered() {
@@ -75,12 +78,16 @@ TEST(SoundBookTest, EveryKeyTheGamePlaysHasOneRecipe) {
         ASSERT_NE(SoundBook::Find(key), nullptr) << key;
         EXPECT_EQ(SoundBook::Find(key)->name, key);
     }
-    EXPECT_EQ(names.size(), GAME_KEYS.size());
+    EXPECT_EQ(names[MUSIC], 1);
+    EXPECT_EQ(names.size(), GAME_KEYS.size() + 1);
     EXPECT_EQ(SoundBook::Find("no-such-sound"), nullptr);
+    // Only the music is made to repeat.
+    for (const SoundBook::Recipe& recipe : SoundBook::All()) EXPECT_EQ(recipe.loop, recipe.name == MUSIC) << recipe.name;
 }
 
 TEST(SoundBookTest, EachSoundIsShortLoudAndStartsAndEndsInSilence) {
     for (const auto& [name, sound] : Rendered()) {
+        if (name == MUSIC) continue;
         SCOPED_TRACE(name);
         const double limit = GAME_KEYS.at(name) ? 2.5 : 1.5;
         EXPECT_LE(sound.Seconds(), limit);
@@ -95,6 +102,32 @@ TEST(SoundBookTest, EachSoundIsShortLoudAndStartsAndEndsInSilence) {
         EXPECT_LT(std::fabs(sound.samples.back()), 0.01f);
         for (float s : sound.samples) ASSERT_TRUE(std::isfinite(s));
     }
+}
+
+TEST(SoundBookTest, TheMusicIsAWholeNumberOfBarsWhoseEndsMeet) {
+    const SoundBook::Recipe& recipe = *SoundBook::Find(MUSIC);
+    const Sound& sound = Rendered().at(MUSIC);
+    EXPECT_GE(sound.Seconds(), SoundBook::MIN_MUSIC_SECONDS);
+    EXPECT_LE(sound.Seconds(), SoundBook::MAX_MUSIC_SECONDS);
+    ASSERT_GT(recipe.barSeconds, 0);
+    // Bars of whole samples at the file's rate, and a whole number of them: the beat never drifts
+    // from one pass of the loop to the next.
+    const double barSamples = recipe.barSeconds * recipe.FileRate();
+    EXPECT_EQ(barSamples, std::round(barSamples));
+    const std::vector<float> file = recipe.FileSamples(sound);
+    EXPECT_EQ(file.size() % static_cast<size_t>(barSamples), 0u) << file.size() << " samples";
+    EXPECT_GE(file.size() / static_cast<size_t>(barSamples), 8u);
+    // The seam: both ends near silence, and the step from the last sample to the first no bigger
+    // than a step within the music (a jump there is a click on every pass).
+    ASSERT_FALSE(file.empty());
+    EXPECT_LT(std::fabs(file.front()), 0.01f);
+    EXPECT_LT(std::fabs(file.back()), 0.01f);
+    float largestStep = 0;
+    for (size_t i = 1; i < file.size(); ++i) largestStep = std::max(largestStep, std::fabs(file[i] - file[i - 1]));
+    EXPECT_LT(std::fabs(file.front() - file.back()), 0.05f * largestStep);
+    // Loud enough to be music, with headroom under the effects that play over it.
+    EXPECT_GE(sound.Peak(), 0.5f);
+    EXPECT_LE(sound.Peak(), 0.9f);
 }
 
 TEST(SoundBookTest, RecipesMakeTheSameSoundEveryTime) {
@@ -119,17 +152,20 @@ TEST(SoundBookTest, ContentHoldsWhatTheRecipesMake) {
         auto clip = engine::AudioClip::Load("Sounds/" + name);
         ASSERT_NE(clip, nullptr) << "content/Sounds/" << name << ".wav is missing: run tools/make-sounds";
         bytes += std::filesystem::file_size(content / "Sounds" / (name + ".wav"));
-        EXPECT_EQ(clip->GetFrequency(), synth::SAMPLE_RATE);
+        const SoundBook::Recipe& recipe = *SoundBook::Find(name);
+        EXPECT_EQ(clip->GetFrequency(), recipe.FileRate());
         EXPECT_EQ(clip->GetChannels(), 1);
-        ASSERT_EQ(clip->GetSampleCount(), sound.samples.size()) << "out of date: run tools/make-sounds";
+        const std::vector<float> file = recipe.FileSamples(sound);
+        ASSERT_EQ(clip->GetSampleCount(), file.size()) << "out of date: run tools/make-sounds";
         // A sample or two of leeway for another machine's maths library.
         int worst = 0;
-        for (size_t i = 0; i < sound.samples.size(); ++i)
-            worst = std::max(worst, std::abs(clip->GetData()[i] - synth::WavWriter::ToPcm(sound.samples[i])));
+        for (size_t i = 0; i < file.size(); ++i)
+            worst = std::max(worst, std::abs(clip->GetData()[i] - synth::WavWriter::ToPcm(file[i])));
         EXPECT_LE(worst, 2) << "out of date: run tools/make-sounds";
     }
     engine::Resources::SetRoot("content");
-    EXPECT_LT(bytes, 1500u * 1024);
+    // The effects small, the music a little over a megabyte at half rate.
+    EXPECT_LT(bytes, 2500u * 1024);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The result screen: what its opening shows and changes, the skin progress fill, and its exits (collect,
-// replay, the skin reward check); then the shipped content of the screen, pressed through the UI.
+// replay, the skin reward check, the multiplied reward through the rewarded ad); then the shipped
+// content of the screen, pressed through the UI.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,7 +16,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AdOverlay.h"
+#include "engine/platform/AdsSdk.h"
+#include "engine/platform/LocalAdsSdk.h"
 #include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -25,11 +33,13 @@
 #include "level/Gem.h"
 #include "level/LevelFixture.h"
 #include "playerdata/Profile.h"
+#include "services/AdsManager.h"
 #include "shop/ShopManager.h"
 #include "ui/CollectAnimation.h"
 #include "ui/OnScreen.h"
 #include "ui/ResultScene.h"
 
+using engine::AdsSdk;
 using engine::GameObject;
 using engine::LogCapture;
 using engine::LogLevel;
@@ -37,22 +47,98 @@ using Names = std::vector<std::string>;
 
 namespace {
 
+/// An ads SDK that answers only when the test says so (Answer) and whose rewarded ads the test closes
+/// itself, as a real network's may close: before their end, without the reward. Interstitials never
+/// load.
+class HandAdsSdk final : public AdsSdk {
+public:
+    class Rewarded final : public RewardedAd {
+    public:
+        bool CanShow() const override { return !shown_ && !destroyed_; }
+        void Destroy() override { destroyed_ = true; }
+        std::string ResponseInfoText() const override { return "by hand"; }
+        const std::string& UnitId() const override { return unitId_; }
+        void Show(std::function<void(const Reward&)> onEarned) override {
+            shown_ = true;
+            earned = std::move(onEarned);
+        }
+        Reward GetReward() const override { return {"Reward", 1}; }
+
+        /// What Show was given for the reward.
+        std::function<void(const Reward&)> earned;
+
+    private:
+        std::string unitId_ = "unit/r";
+        bool shown_ = false;
+        bool destroyed_ = false;
+    };
+
+    void Initialize(std::function<void()> onComplete) override { pending_.push_back(std::move(onComplete)); }
+    bool IsInitialized() const override { return true; }
+    std::shared_ptr<BannerView> CreateBannerView(const std::string&, BannerSize, BannerPosition) override {
+        return std::make_shared<NoBanner>();
+    }
+    void LoadInterstitial(const std::string&, const Request&, LoadedInterstitial) override {}
+    void LoadRewarded(const std::string&, const Request&, LoadedRewarded loaded) override {
+        pending_.push_back([loaded] { loaded(std::make_shared<Rewarded>(), nullptr); });
+    }
+    std::string Name() const override { return "hand"; }
+
+    /// Runs the answers owed so far; what they ask for is answered at the next call.
+    void Answer() {
+        const std::vector<std::function<void()>> now = std::move(pending_);
+        pending_.clear();
+        for (const std::function<void()>& answer : now)
+            if (answer) answer();
+    }
+
+private:
+    class NoBanner final : public BannerView {
+    public:
+        void Load(const Request&) override {}
+        void Show() override {}
+        void Hide() override {}
+        void Destroy() override {}
+        bool IsShowing() const override { return false; }
+    };
+    std::vector<std::function<void()>> pending_;
+};
+
 /// The screen as content lays it out, built inactive and then enabled (which is its opening): labels,
 /// the two groups, the two reward buttons, the progress picture (the fill below its backing image,
 /// both showing the content's picture "Content/Picture") and the gem effect. The scenes loaded from
-/// then on are recorded by name.
+/// then on are recorded by name. Ads come from the local SDK with its default settings (every load
+/// filled after 0.5 s, a rewarded ad rewards after 5 s), once a test makes an AdsManager.
 class ResultSceneTest : public leveltest::LevelFixture {
 protected:
     static constexpr const char* CONTENT_PICTURE = "Content/Picture";
 
     void SetUp() override {
         LevelFixture::SetUp();
+        AdsSdk::SetCurrent(std::make_unique<engine::LocalAdsSdk>(engine::AdsSettings{}));
         listener = engine::SceneManager::AddSceneLoadedListener(
             [this](engine::Scene& scene, engine::LoadSceneMode) { loads.push_back(scene.GetName()); });
     }
     void TearDown() override {
         engine::SceneManager::RemoveSceneLoadedListener(listener);
         LevelFixture::TearDown();
+        AdsSdk::SetCurrent(nullptr);
+    }
+
+    /// The game's AdsManager, kept across loads as the start-up scene's is; it starts on the next frame.
+    AdsManager* MakeAds() {
+        GameObject* go = GameObject::Create("Ads");
+        world.KeepAcrossLoads(go);
+        return go->AddComponent<AdsManager>();
+    }
+    /// Frames until `seconds` of real time have passed.
+    void RunFor(double seconds) {
+        const double until = engine::Time::UnscaledTime() + seconds;
+        while (engine::Time::UnscaledTime() + 1e-9 < until) Frames(1);
+    }
+    static const engine::AdOverlay::FullScreen* AdOnScreen() {
+        const engine::AdOverlay* overlay = engine::AdOverlay::Current();
+        return overlay ? overlay->GetFullScreen() : nullptr;
     }
 
     void Open() {
@@ -275,6 +361,118 @@ TEST_F(ResultSceneTest, PercentLabelsRoundHalfToEven) {
     EXPECT_EQ(ResultScene::PercentLabel(1), "100%");
 }
 
+// --- The multiplied reward through the rewarded ad ---------------------------------------------------
+
+TEST_F(ResultSceneTest, TheMultipliedRewardCanBePressedOnlyWhileARewardedAdIsLoaded) {
+    Gem::Earned = 35;
+    Open();
+    EXPECT_FALSE(screen->xGemButton->interactable) << "no ads manager";
+    Frames(3);
+    screen->OnXGemClicked();
+    EXPECT_TRUE(screen->gemButton->interactable) << "a press without an ad changes nothing";
+    EXPECT_FALSE(screen->xGemButton->interactable);
+
+    AdsManager* ads = MakeAds();
+    Frames(2);
+    EXPECT_FALSE(screen->xGemButton->interactable) << "started; the ad is still loading";
+    RunFor(0.6);
+    EXPECT_TRUE(screen->xGemButton->interactable);
+    ads->LoadRewardedAd();
+    Frames(1);
+    EXPECT_FALSE(screen->xGemButton->interactable) << "the loaded ad was dropped for a new load";
+    RunFor(0.6);
+    EXPECT_TRUE(screen->xGemButton->interactable);
+
+    screen->OnCloseClicked();
+    Frames(1);
+    EXPECT_FALSE(screen->xGemButton->interactable) << "the player is leaving, ad or not";
+}
+
+TEST_F(ResultSceneTest, TheAdsRewardPaysFiveTimesTheRunsGemsOnceThenCloses) {
+    struct Case {
+        float progressBefore;
+        const char* next;
+    };
+    MakeAds();
+    for (const Case& c : {Case{0.5f, "Gameplay"}, Case{1, "RewardSkin"}}) {
+        SCOPED_TRACE("progress " + std::to_string(c.progressBefore));
+        Gem::Earned = 35;
+        Player().Coins(100);
+        Player().SkinProgress(c.progressBefore);
+        Open();
+        RunFor(1);  // an ad is loaded (again, after the previous case's), earlier loads settled
+        loads.clear();
+        ASSERT_TRUE(screen->xGemButton->interactable);
+
+        screen->OnXGemClicked();
+        EXPECT_FALSE(screen->gemButton->interactable);
+        EXPECT_FALSE(screen->xGemButton->interactable);
+        EXPECT_NE(AdOnScreen(), nullptr);
+        screen->OnXGemClicked();  // while the ad is up nothing else leaves
+        screen->OnCloseClicked();
+        screen->OnReplayClicked();
+        RunFor(4.8);
+        EXPECT_FALSE(screen->gemButton->interactable) << "not given back while the ad is up";
+        EXPECT_EQ(Player().Coins(), 100);
+        EXPECT_TRUE(loads.empty());
+
+        RunFor(0.3);  // the reward; with no collect animation the screen closes at once
+        EXPECT_EQ(Player().Coins(), 100 + 5 * 35);
+        ASSERT_FALSE(loads.empty());
+        EXPECT_EQ(loads.front(), c.next) << "as Close decides";
+        RunFor(6);  // the next ad loads meanwhile
+        EXPECT_EQ(Player().Coins(), 275) << "paid once";
+    }
+}
+
+TEST_F(ResultSceneTest, AnAdGoneWithoutItsRewardGivesTheButtonsBack) {
+    auto owned = std::make_unique<HandAdsSdk>();
+    HandAdsSdk& sdk = *owned;
+    AdsSdk::SetCurrent(std::move(owned));
+    Gem::Earned = 35;
+    Player().Coins(100);
+    AdsManager* ads = MakeAds();
+    Frames(1);
+    sdk.Answer();  // started: both ads are requested
+    sdk.Answer();  // the rewarded one arrives
+    Open();
+    ASSERT_TRUE(screen->xGemButton->interactable);
+
+    screen->OnXGemClicked();
+    const std::shared_ptr<AdsSdk::RewardedAd> shown = ads->rewardedAdd;
+    Frames(3);
+    EXPECT_FALSE(screen->gemButton->interactable) << "still waiting for the ad";
+    shown->events.onClosed();  // dismissed before its end
+    Frames(1);
+    EXPECT_TRUE(screen->gemButton->interactable) << "collect is usable again";
+    EXPECT_FALSE(screen->xGemButton->interactable) << "until the next ad is loaded";
+    static_cast<HandAdsSdk::Rewarded&>(*shown).earned({"Reward", 1});  // a stray reward after the close
+    Frames(1);
+    EXPECT_EQ(Player().Coins(), 100);
+    EXPECT_TRUE(loads.empty());
+    sdk.Answer();
+    Frames(1);
+    EXPECT_TRUE(screen->xGemButton->interactable) << "the next ad";
+
+    screen->OnCloseClicked();
+    Frames(32);
+    EXPECT_EQ(Player().Coins(), 135) << "the collect pays the plain gems";
+    ASSERT_FALSE(loads.empty());
+    EXPECT_EQ(loads.front(), "Gameplay");
+}
+
+TEST_F(ResultSceneTest, AnAdThatCannotGoOnScreenGivesTheButtonsBackOnTheNextFrame) {
+    AdsManager* ads = MakeAds();
+    RunFor(1);
+    Open();
+    ads->ShowAd();  // an interstitial covers the screen: the rewarded ad fails to show
+    screen->OnXGemClicked();
+    EXPECT_FALSE(screen->gemButton->interactable);
+    Frames(1);
+    EXPECT_TRUE(screen->gemButton->interactable);
+    EXPECT_TRUE(screen->xGemButton->interactable) << "the rewarded ad is still loaded for another try";
+}
+
 // --- The content -----------------------------------------------------------------------------------
 
 /// "Scenes/Result.json" opened over a world with no level, on a 1080 × 1920 screen with the UI's
@@ -313,14 +511,54 @@ TEST_F(ResultContentTest, TheScreenIsWiredAndCollectFliesThenPays) {
 
     Frames(130);  // the collect button has popped in
     Tap(CentreOf(screen->xGemButton.Get()));
-    EXPECT_EQ(Player().Coins(), 100) << "the multiplied reward grants nothing";
-    EXPECT_TRUE(screen->xGemButton->interactable);
+    EXPECT_EQ(Player().Coins(), 100) << "without an ads manager the multiplied reward cannot be pressed";
+    EXPECT_FALSE(screen->xGemButton->interactable);
 
     Tap(CentreOf(screen->gemButton.Get()));
     EXPECT_TRUE(screen->gemFX->IsActiveSelf());
     EXPECT_TRUE(flight->icons[0]->GetGameObject()->IsActiveSelf()) << "the content starts the gems' flight";
     Frames(33);
     EXPECT_EQ(Player().Coins(), 135);
+    EXPECT_FALSE(IsLoaded("Result"));
+    EXPECT_TRUE(IsLoaded("Gameplay"));
+}
+
+TEST_F(ResultContentTest, TheAdsRewardFliesTheGemsCountingTheBalanceUpToExactlyThePaidOne) {
+    FinishLine::Finished = true;
+    Gem::Earned = 35;
+    Player().Coins(100);
+    MakeAds();
+    ASSERT_TRUE(Load());
+    RunFor(2.3);  // the ad is loaded and the collect button has popped in
+    ASSERT_TRUE(screen->xGemButton->interactable);
+    Tap(CentreOf(screen->xGemButton.Get()));
+    ASSERT_NE(AdOnScreen(), nullptr);
+    for (int frame = 0; frame < 400 && Player().Coins() == 100; ++frame) Frames(1);
+    ASSERT_EQ(Player().Coins(), 275) << "paid at the reward";
+    EXPECT_EQ(Text(screen->globalGemText), "100") << "the count starts from the old balance";
+    EXPECT_TRUE(screen->gemFX->IsActiveSelf());
+
+    // Frame by frame until the screen is gone, pressing ×5 again once the next ad is loaded.
+    const engine::Handle<ResultScene> me = screen;
+    const engine::Vector2 xGem = CentreOf(screen->xGemButton.Get());
+    std::vector<int> shown;
+    bool pressedAgain = false;
+    for (int frame = 0; frame < 300 && me; ++frame) {
+        if (!pressedAgain && AdsManager::Find()->IsRewardedAdReady()) {
+            pressedAgain = true;
+            EXPECT_FALSE(me->xGemButton->interactable) << "the player is leaving";
+            Tap(xGem);
+            EXPECT_EQ(AdOnScreen(), nullptr) << "no second ad";
+        }
+        Frames(1);
+        if (me) shown.push_back(std::stoi(Text(me->globalGemText)));
+    }
+    EXPECT_TRUE(pressedAgain) << "the next ad loads while the gems fly";
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_LT(shown.front(), shown.back());
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i - 1], shown[i]) << "frame " << i;
+    EXPECT_EQ(shown.back(), 275) << "the label ends exactly on the paid balance";
+    EXPECT_EQ(Player().Coins(), 275);
     EXPECT_FALSE(IsLoaded("Result"));
     EXPECT_TRUE(IsLoaded("Gameplay"));
 }

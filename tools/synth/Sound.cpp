@@ -72,4 +72,36 @@ Sound& Sound::TrimTail(float threshold) {
     return *this;
 }
 
+Sound& Sound::Wrap(double seconds) {
+    const size_t length = SamplesIn(seconds);
+    if (length == 0) {
+        samples.clear();
+        return *this;
+    }
+    samples.resize(std::max(samples.size(), length), 0.0f);
+    for (size_t i = length; i < samples.size(); ++i) samples[i % length] += samples[i];
+    samples.resize(length);
+    return *this;
+}
+
+std::vector<float> Sound::Downsampled(int factor, bool looped) const {
+    if (factor <= 1 || samples.empty()) return samples;
+    // Two poles twice: about 24 dB per octave above 90 % of the new limit.
+    const double cutoff = 0.45 * SAMPLE_RATE / factor;
+    Filter first(Filter::Kind::LowPass), second(Filter::Kind::LowPass);
+    auto filtered = [&](float x) { return second.Process(first.Process(x, cutoff), cutoff); };
+    if (looped) {
+        // A tenth of a second is many times the filters' memory at this cutoff.
+        const size_t warm = std::min(samples.size(), SamplesIn(0.1));
+        for (size_t i = samples.size() - warm; i < samples.size(); ++i) filtered(samples[i]);
+    }
+    std::vector<float> out;
+    out.reserve(samples.size() / static_cast<size_t>(factor) + 1);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float y = filtered(samples[i]);
+        if (i % static_cast<size_t>(factor) == 0) out.push_back(y);
+    }
+    return out;
+}
+
 }  // namespace synth

@@ -44,6 +44,14 @@ public:
     Sound& Fade(double in, double out);
     /// Drops the tail once every remaining sample is below `threshold` of the peak.
     Sound& TrimTail(float threshold);
+    /// Keeps the first `seconds` and adds whatever runs past them onto the start, as it would sound
+    /// when the sound repeats: note tails cross the seam of a loop instead of being cut.
+    Sound& Wrap(double seconds);
+
+    /// The samples at SAMPLE_RATE / `factor` (factor 1: a copy), low-passed first so nothing above the
+    /// new rate's limit folds back. With `looped` the filter starts as if the sound had just played
+    /// through once, so a loop stays seamless at the lower rate too.
+    std::vector<float> Downsampled(int factor, bool looped) const;
 };
 
 template <class F>

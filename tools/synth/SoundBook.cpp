@@ -265,6 +265,137 @@ Sound Lose() {
     return sound.Fade(0.002, 0.05).Normalize(0.85f);
 }
 
+// The music loop: 12 bars of 4/4 at 120 beats a minute in C major (24 s), C G Am F | C G F G |
+// Am F C G, the last G leading back into the first C. Bass on the beats with octave hops, chord stabs
+// on the off-beats, a square-and-triangle tune on top, kick, snare and hats. Every note ends inside
+// the loop, so the seam falls on silence, and Wrap folds any stray tail onto the start regardless.
+constexpr double MUSIC_BEAT = 0.5;
+constexpr double MUSIC_EIGHTH = MUSIC_BEAT / 2;
+constexpr int MUSIC_BEATS_PER_BAR = 4;
+constexpr double MUSIC_BAR = MUSIC_BEAT * MUSIC_BEATS_PER_BAR;
+constexpr int MUSIC_BARS = 12;
+
+/// A plucked bass note: a triangle with a little square for edge, darkened.
+Sound BassNote(int midiNote, double length) {
+    Oscillator body(Wave::Triangle), edge(Wave::Square);
+    Filter dark(Kind::LowPass, 0.9);
+    const double f = NoteFrequency(midiNote);
+    const Envelope level{.attack = 0.004, .decay = 0.25, .sustain = 0.55, .releaseAt = length - 0.04, .release = 0.04};
+    return Sound::Render(length, [&](double t) {
+        return dark.Process(0.75f * body.Next(f) + 0.25f * edge.Next(f), 900) * level.At(t);
+    });
+}
+
+/// A short, soft chord on the off-beat: three saws a hair apart in tuning, through a low-pass.
+Sound ChordStab(const int (&notes)[3]) {
+    constexpr double length = 0.16;
+    Oscillator saws[3] = {Oscillator(Wave::Saw), Oscillator(Wave::Saw), Oscillator(Wave::Saw)};
+    Filter soft(Kind::LowPass);
+    const Envelope level{.attack = 0.003, .decay = 0.09, .sustain = 0.35, .releaseAt = length - 0.04, .release = 0.04};
+    return Sound::Render(length, [&](double t) {
+        float x = 0;
+        for (int i = 0; i < 3; ++i) x += saws[i].Next(NoteFrequency(notes[i]) * (1 + 0.002 * (i - 1)));
+        return soft.Process(x / 3, 2200) * level.At(t);
+    });
+}
+
+/// A tune note: square and triangle, softened, with a light vibrato on held notes.
+Sound LeadNote(int midiNote, double length) {
+    Oscillator square(Wave::Square), triangle(Wave::Triangle);
+    Filter soft(Kind::LowPass);
+    const Pitch pitch{.from = NoteFrequency(midiNote),
+                      .vibratoDepth = length > 0.5 ? 0.12 : 0.0,
+                      .vibratoRate = 5.5,
+                      .vibratoAt = 0.25};
+    const Envelope level{.attack = 0.006, .decay = 0.15, .sustain = 0.6, .releaseAt = length - 0.05, .release = 0.05};
+    return Sound::Render(length, [&](double t) {
+        const double f = pitch.At(t);
+        return soft.Process(0.45f * square.Next(f) + 0.55f * triangle.Next(f), 3800) * level.At(t);
+    });
+}
+
+Sound Kick() {
+    Oscillator sine(Wave::Sine);
+    const Pitch drop{.from = 150, .to = 45, .glide = 0.08};
+    const Envelope level{.attack = 0.001, .hold = 0.01, .decay = 0.22};
+    return Sound::Render(0.24, [&](double t) { return sine.Next(drop.At(t)) * level.At(t); }).Fade(0, 0.01);
+}
+
+Sound Snare() {
+    Oscillator noise(Wave::Noise, 31), tone(Wave::Triangle);
+    Filter band(Kind::BandPass, 0.9);
+    const Envelope noiseLevel{.attack = 0.001, .decay = 0.13};
+    const Envelope toneLevel{.attack = 0.001, .decay = 0.06};
+    return Sound::Render(0.18,
+                         [&](double t) {
+                             return 0.9 * band.Process(noise.Next(WHITE), 2200) * noiseLevel.At(t) +
+                                    0.4 * tone.Next(190) * toneLevel.At(t);
+                         })
+        .Fade(0, 0.01);
+}
+
+Sound Hat(uint32_t seed) {
+    Oscillator noise(Wave::Noise, seed);
+    Filter airy(Kind::HighPass);
+    const Envelope level{.attack = 0.0005, .decay = 0.035};
+    return Sound::Render(0.05, [&](double t) { return airy.Process(noise.Next(WHITE), 7000) * level.At(t); })
+        .Fade(0, 0.005);
+}
+
+Sound MusicLoop() {
+    struct Chord {
+        int bass;
+        int stab[3];
+    };
+    const Chord C{36, {60, 64, 67}}, G{43, {59, 62, 67}}, Am{45, {60, 64, 69}}, F{41, {60, 65, 69}};
+    const Chord bars[MUSIC_BARS] = {C, G, Am, F, C, G, F, G, Am, F, C, G};
+    struct Note {
+        int bar;
+        /// Start and length in eighths of the bar.
+        int at;
+        int length;
+        int midi;
+    };
+    const Note tune[] = {
+        {0, 0, 2, 76},  {0, 2, 1, 79},  {0, 3, 1, 76},  {0, 4, 2, 72},  {0, 6, 2, 74},                   // C
+        {1, 0, 2, 74},  {1, 2, 1, 71},  {1, 3, 1, 74},  {1, 4, 3, 79},                                   // G
+        {2, 0, 1, 72},  {2, 1, 1, 76},  {2, 2, 2, 81},  {2, 4, 1, 79},  {2, 5, 1, 76},  {2, 6, 2, 72},   // Am
+        {3, 0, 2, 69},  {3, 2, 2, 72},  {3, 4, 1, 77},  {3, 5, 1, 76},  {3, 6, 2, 74},                   // F
+        {4, 0, 2, 76},  {4, 2, 1, 79},  {4, 3, 1, 76},  {4, 4, 2, 84},  {4, 6, 1, 83},  {4, 7, 1, 81},   // C
+        {5, 0, 3, 79},  {5, 3, 1, 74},  {5, 4, 2, 71},  {5, 6, 2, 74},                                   // G
+        {6, 0, 2, 81},  {6, 2, 1, 79},  {6, 3, 1, 77},  {6, 4, 2, 76},  {6, 6, 2, 77},                   // F
+        {7, 0, 2, 74},  {7, 2, 2, 79},  {7, 4, 2, 71},  {7, 6, 2, 74},                                   // G
+        {8, 0, 1, 76},  {8, 1, 1, 81},  {8, 2, 2, 84},  {8, 4, 1, 83},  {8, 5, 1, 81},  {8, 6, 2, 76},   // Am
+        {9, 0, 2, 77},  {9, 2, 2, 81},  {9, 4, 2, 84},  {9, 6, 2, 81},                                   // F
+        {10, 0, 3, 79}, {10, 3, 1, 76}, {10, 4, 2, 72}, {10, 6, 2, 76},                                  // C
+        {11, 0, 2, 74}, {11, 2, 2, 71}, {11, 4, 2, 67},                                                  // G, a breath before the top
+    };
+
+    Sound music(MUSIC_BAR * MUSIC_BARS);
+    const Sound kick = Kick(), snare = Snare();
+    const Sound hats[2] = {Hat(41), Hat(43)};
+    for (int bar = 0; bar < MUSIC_BARS; ++bar) {
+        const double start = bar * MUSIC_BAR;
+        const Chord& chord = bars[bar];
+        // Root on each beat, an octave up on the off-beats of beats 2 and 4.
+        for (int beat = 0; beat < MUSIC_BEATS_PER_BAR; ++beat) {
+            const double at = start + beat * MUSIC_BEAT;
+            music.Mix(BassNote(chord.bass, MUSIC_EIGHTH * 0.9), 0.5f, at);
+            if (beat % 2 == 1) music.Mix(BassNote(chord.bass + 12, MUSIC_EIGHTH * 0.8), 0.35f, at + MUSIC_EIGHTH);
+            music.Mix(ChordStab(chord.stab), 0.22f, at + MUSIC_EIGHTH);
+        }
+        music.Mix(kick, 0.7f, start).Mix(kick, 0.7f, start + 2 * MUSIC_BEAT);
+        music.Mix(snare, 0.35f, start + MUSIC_BEAT).Mix(snare, 0.35f, start + 3 * MUSIC_BEAT);
+        // A two-hit fill into the top of the loop.
+        if (bar == MUSIC_BARS - 1) music.Mix(snare, 0.25f, start + 7 * MUSIC_EIGHTH);
+        for (int eighth = 0; eighth < 8; ++eighth)
+            music.Mix(hats[eighth % 2], eighth % 2 ? 0.14f : 0.08f, start + eighth * MUSIC_EIGHTH);
+    }
+    for (const Note& note : tune)
+        music.Mix(LeadNote(note.midi, note.length * MUSIC_EIGHTH), 0.3f, note.bar * MUSIC_BAR + note.at * MUSIC_EIGHTH);
+    return music.Wrap(MUSIC_BAR * MUSIC_BARS).Saturate(1.1f).Normalize(0.8f);
+}
+
 }  // namespace
 
 const std::vector<SoundBook::Recipe>& SoundBook::All() {
@@ -279,6 +410,8 @@ const std::vector<SoundBook::Recipe>& SoundBook::All() {
         {"block", "a solid wooden knock", MAX_EFFECT_SECONDS, Block},
         {"win", "a climbing arpeggio into a held chord", MAX_JINGLE_SECONDS, Win},
         {"lose", "a sad trombone falling and sagging", MAX_JINGLE_SECONDS, Lose},
+        {"music-loop", "a cheerful 24 s loop: bass, chord stabs, a tune, light drums", MAX_MUSIC_SECONDS, MusicLoop,
+         2, true, MUSIC_BAR},
     };
     return recipes;
 }

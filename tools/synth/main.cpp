@@ -1,4 +1,4 @@
-// fr-synth: renders the game's sound effects into WAV files.
+// fr-synth: renders the game's sound effects and music into WAV files.
 //
 //   fr-synth OUT_DIR [NAME...]   writes OUT_DIR/<name>.wav for each name (all of them when none given)
 //   fr-synth --list              prints every name with what it should sound like
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         }
         std::string error;
         const std::filesystem::path path = folder / (recipe->name + ".wav");
-        if (!synth::WavWriter::Write(path, sound.samples, synth::SAMPLE_RATE, error)) {
+        if (!synth::WavWriter::Write(path, recipe->FileSamples(sound), recipe->FileRate(), error)) {
             std::fprintf(stderr, "fr-synth: %s\n", error.c_str());
             ++failures;
             continue;

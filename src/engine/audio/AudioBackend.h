@@ -19,8 +19,9 @@ public:
     /// (another play of the same clip included), which goes on undisturbed. The backend keeps the clip
     /// alive for as long as it plays.
     virtual void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volume) = 0;
-    /// Loops the clip as the music, in place of any music playing; one-shots play over it.
-    virtual void PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume) = 0;
+    /// Starts the clip as the music, in place of any music playing, from its beginning at `volume`:
+    /// over and over without a gap with `loop`, else once. One-shots play over it.
+    virtual void PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) = 0;
     virtual void StopMusic() = 0;
     /// Silences every one-shot and the music at once.
     virtual void StopAll() = 0;

@@ -41,6 +41,10 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     backend_->StopAll();
     backend_ = std::move(backend);
+    if (music_ && musicLoops_)
+        backend_->PlayMusic(music_, musicVolume_, true);
+    else
+        music_.reset();
 }
 
 NullAudioBackend* AudioSystem::GetNullBackend() const { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
@@ -49,13 +53,20 @@ void AudioSystem::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
     if (clip) backend_->PlayOneShot(clip, LimitVolume(volume));
 }
 
-void AudioSystem::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume) {
-    if (clip)
-        backend_->PlayMusic(clip, LimitVolume(volume));
-    else
-        backend_->StopMusic();
+void AudioSystem::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    if (!clip) {
+        StopMusic();
+        return;
+    }
+    music_ = clip;
+    musicVolume_ = LimitVolume(volume);
+    musicLoops_ = loop;
+    backend_->PlayMusic(music_, musicVolume_, loop);
 }
 
-void AudioSystem::StopMusic() { backend_->StopMusic(); }
+void AudioSystem::StopMusic() {
+    music_.reset();
+    backend_->StopMusic();
+}
 
 }  // namespace engine

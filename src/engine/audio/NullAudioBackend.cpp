@@ -8,8 +8,9 @@ void NullAudioBackend::PlayOneShot(const std::shared_ptr<const AudioClip>& clip,
     plays_.push_back({clip->GetName(), volume});
 }
 
-void NullAudioBackend::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float /*volume*/) {
+void NullAudioBackend::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     music_ = clip->GetName();
+    musicPlays_.push_back({clip->GetName(), volume, loop});
 }
 
 }  // namespace engine

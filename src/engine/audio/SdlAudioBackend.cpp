@@ -158,13 +158,14 @@ void SdlAudioBackend::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, 
     impl_->channelStarts[static_cast<size_t>(channel)] = ++impl_->playCount;
 }
 
-void SdlAudioBackend::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume) {
+void SdlAudioBackend::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     Mix_HaltChannel(MUSIC_CHANNEL);
     if (clip->GetData().empty()) return;
     Mix_Chunk* chunk = impl_->ChunkOf(clip);
     if (!chunk) return;
     Mix_Volume(MUSIC_CHANNEL, MixerVolume(volume));
-    if (Mix_PlayChannel(MUSIC_CHANNEL, chunk, -1) < 0) {
+    // A chunk looping on its channel restarts within the same mixing buffer: no gap at the seam.
+    if (Mix_PlayChannel(MUSIC_CHANNEL, chunk, loop ? -1 : 0) < 0) {
         Log::Error("Audio: cannot play the music '" + clip->GetName() + "': " + Mix_GetError());
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Sound through SDL2_mixer: each one-shot gets a mixing channel of its own with its own volume, so
-// plays overlap; the music loops on a channel kept for it. Clips are converted to the device's format
+// plays overlap; the music plays (once or looping) on a channel kept for it. Clips are converted to the device's format
 // on their first play and the copy is kept while anyone holds the clip. One device per process; SDL
 // stays behind this header.
 //
@@ -36,7 +36,7 @@ public:
 
     const char* GetName() const override { return "SDL2_mixer"; }
     void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volume) override;
-    void PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume) override;
+    void PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override;
     void StopMusic() override;
     void StopAll() override;
 

@@ -126,19 +126,46 @@ TEST_F(AudioSystemTest, ContentPlacesASourceWithItsSettings) {
 
 TEST(AudioSystemWithoutWorld, HasNoCurrentAudio) { EXPECT_EQ(AudioSystem::Current(), nullptr); }
 
-TEST_F(AudioSystemTest, MusicSeamOnTheNullBackend) {
+TEST_F(AudioSystemTest, MusicReplacesTheMusicPlayingAndIsRecordedApartFromOneShots) {
+    using Music = NullAudioBackend::MusicPlay;
     AudioSystem& audio = *AudioSystem::Current();
     audio.PlayMusic(jump, 0.5f);
     EXPECT_EQ(audio.GetNullBackend()->GetMusic(), "Sounds/jump-02");
-    audio.PlayMusic(punch, 0.5f);
+    EXPECT_EQ(audio.GetMusic(), jump);
+    audio.PlayMusic(punch, 2, false);
     EXPECT_EQ(audio.GetNullBackend()->GetMusic(), "Sounds/punch");
     audio.PlayMusic(nullptr, 1);
     EXPECT_EQ(audio.GetNullBackend()->GetMusic(), "");
-    audio.PlayMusic(punch, 0.5f);
+    EXPECT_EQ(audio.GetMusic(), nullptr);
+    audio.PlayMusic(punch, std::numeric_limits<float>::quiet_NaN());
     audio.StopMusic();
     EXPECT_EQ(audio.GetNullBackend()->GetMusic(), "");
-    // Music is not a one-shot.
+    EXPECT_EQ(audio.GetMusic(), nullptr);
+
+    // Loops unless asked not to; the volume is limited like a one-shot's.
+    EXPECT_EQ(audio.GetNullBackend()->GetMusicPlays(),
+              (std::vector<Music>{{"Sounds/jump-02", 0.5f, true}, {"Sounds/punch", 1, false}, {"Sounds/punch", 0, true}}));
     EXPECT_TRUE(Plays().empty());
+}
+
+TEST_F(AudioSystemTest, LoopingMusicCarriesOverToANewBackendAndMusicPlayedOnceDoesNot) {
+    using Music = NullAudioBackend::MusicPlay;
+    AudioSystem& audio = *AudioSystem::Current();
+    audio.PlayMusic(jump, 0.4f);
+    audio.SetBackend(nullptr);
+    EXPECT_EQ(audio.GetNullBackend()->GetMusicPlays(), (std::vector<Music>{{"Sounds/jump-02", 0.4f, true}}));
+    EXPECT_EQ(audio.GetMusic(), jump);
+
+    audio.PlayMusic(punch, 1, false);
+    audio.SetBackend(nullptr);
+    EXPECT_TRUE(audio.GetNullBackend()->GetMusicPlays().empty());
+    EXPECT_EQ(audio.GetMusic(), nullptr);
+
+    // Stopped music stays stopped.
+    audio.PlayMusic(jump, 1);
+    audio.StopMusic();
+    audio.SetBackend(nullptr);
+    EXPECT_TRUE(audio.GetNullBackend()->GetMusicPlays().empty());
 }
 
 TEST_F(AudioSystemTest, WithoutADeviceTheNullBackendStaysAfterOneInfoLine) {

@@ -3,6 +3,7 @@
 
 #include "engine/audio/SdlAudioBackend.h"
 
+#include <SDL2/SDL.h>  // SDL_Delay, to let the dummy device play on
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +88,7 @@ TEST_F(SdlAudioBackendTest, MoreOverlapsThanChannelsAddChannelsThenTheOldestGive
 
 TEST_F(SdlAudioBackendTest, MusicLoopsOnItsOwnChannelUnderTheOneShots) {
     auto music = MakeClip("Music/theme", 44100, 1, 0.2);
-    backend->PlayMusic(music, 0.5f);
+    backend->PlayMusic(music, 0.5f, true);
     backend->PlayOneShot(MakeClip("Sounds/jump-02"), 1);
     EXPECT_TRUE(backend->IsMusicPlaying());
     EXPECT_EQ(backend->GetPlayingCount(), 1);
@@ -96,10 +97,23 @@ TEST_F(SdlAudioBackendTest, MusicLoopsOnItsOwnChannelUnderTheOneShots) {
     EXPECT_FALSE(backend->IsMusicPlaying());
     EXPECT_EQ(backend->GetPlayingCount(), 1);
 
-    backend->PlayMusic(music, 0.5f);
+    backend->PlayMusic(music, 0.5f, true);
     backend->StopAll();
     EXPECT_FALSE(backend->IsMusicPlaying());
     EXPECT_EQ(backend->GetPlayingCount(), 0);
+}
+
+TEST_F(SdlAudioBackendTest, LoopingMusicOutlastsItsClipAndMusicPlayedOnceEnds) {
+    auto music = MakeClip("Music/short", 44100, 1, 0.05);
+    backend->PlayMusic(music, 1, false);
+    ASSERT_TRUE(backend->IsMusicPlaying());
+    // The dummy driver mixes in real time: a 50 ms clip has ended well within two seconds.
+    for (int i = 0; i < 200 && backend->IsMusicPlaying(); ++i) SDL_Delay(10);
+    EXPECT_FALSE(backend->IsMusicPlaying());
+
+    backend->PlayMusic(music, 1, true);
+    SDL_Delay(200);
+    EXPECT_TRUE(backend->IsMusicPlaying());
 }
 
 TEST_F(SdlAudioBackendTest, OneDeviceAtATime) {

@@ -1,0 +1,317 @@
+#include "app/LevelVerifier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/platform/AnalyticsSink.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiEvents.h"
+#include "frame/SceneID.h"
+#include "level/Barrier.h"
+#include "level/Bomb.h"
+#include "level/Cutter.h"
+#include "level/FinishLine.h"
+#include "level/Gem.h"
+#include "level/Kicker.h"
+#include "level/Scaler.h"
+#include "level/TallGate.h"
+#include "level/WeightGate.h"
+#include "player/Player.h"
+#include "player/PlayerController.h"
+#include "playerdata/Profile.h"
+#include "track/Road.h"
+
+namespace app {
+
+namespace {
+
+using engine::Log;
+using Kind = ChoiceSearch::TrackObject::Kind;
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+/// The scene the application starts before the gameplay scene (see RunApplication).
+constexpr const char* STARTUP_SCENE = "Startup";
+
+std::string ThemeName(EnvironmentTheme theme) {
+    for (const auto& [name, value] : ReflectEnum(static_cast<EnvironmentTheme*>(nullptr)))
+        if (value == theme) return std::string(name);
+    return std::to_string(static_cast<int>(theme));
+}
+
+/// The game's class-wide state as a fresh program has it: a level run in the same process as the one
+/// before it must not inherit its gems, its finish or a dead body's stop request.
+void ResetClassState(engine::World& world) {
+    Barrier::pushLeft = true;
+    Gem::Earned = 0;
+    PlayerController::CanSwipe = true;
+    if (FinishLine::IsStopRequested()) {
+        // The request is the finish line's to consume, which any finish line's frame does.
+        engine::GameObject* sweeper = engine::GameObject::Create("Sweeper");
+        sweeper->AddComponent<FinishLine>();
+        world.Frame(FRAME_SECONDS);
+        world.Destroy(sweeper);
+        world.FlushDestroyed();
+    }
+    FinishLine::Finished = false;
+}
+
+/// "Row02/TallGate1": objects of different rows share names.
+std::string NameOf(const engine::GameObject& object) {
+    const engine::GameObject* parent = object.GetParent();
+    return parent ? parent->GetName() + "/" + object.GetName() : object.GetName();
+}
+
+/// Every track object of the world in the character's parent space (`space`; world space when null).
+template <class T>
+void Collect(engine::World& world, Kind kind, const engine::Transform* space, std::vector<ChoiceSearch::TrackObject>& out,
+             std::string (*formula)(const T&) = nullptr, std::string (*formulaWeight)(const T&) = nullptr) {
+    for (T* component : world.FindObjectsOfType<T>()) {
+        if (!component->IsActiveAndEnabled()) continue;
+        engine::Transform* transform = component->GetTransform();
+        ChoiceSearch::TrackObject object;
+        object.kind = kind;
+        object.name = NameOf(*component->GetGameObject());
+        engine::Vector3 centre = transform->GetPosition();
+        object.halfWidth = 0.75f;
+        if (auto* box = component->template GetComponent<engine::BoxCollider>()) {
+            if (!box->IsActiveAndEnabled()) continue;
+            centre = transform->TransformPoint(box->GetCenter());
+            object.halfWidth = 0.5f * std::abs(box->GetSize().x * transform->GetLossyScale().x);
+        }
+        const engine::Vector3 at = space ? space->InverseTransformPoint(centre) : centre;
+        object.x = at.x;
+        object.z = at.z;
+        if (formula) object.formula = formula(*component);
+        if (formulaWeight) object.formulaWeight = formulaWeight(*component);
+        out.push_back(std::move(object));
+    }
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string Padded(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> LevelVerifier::Levels(std::string& error) {
+    const std::string scene = "Scenes/" + std::string(SceneName(SceneID::Gameplay));
+    const std::filesystem::path path = engine::Resources::PathOf(scene);
+    std::ifstream in(path);
+    if (path.empty() || !in) {
+        error = "no gameplay scene '" + scene + ".json' in the content folder";
+        return {};
+    }
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.contains("objects") || !json["objects"].is_array()) {
+        error = "'" + scene + ".json' is not a scene ({\"objects\": [...]})";
+        return {};
+    }
+    // The host may sit on any object of the scene, at any depth.
+    std::vector<const nlohmann::json*> pending;
+    for (const nlohmann::json& object : json["objects"]) pending.push_back(&object);
+    while (!pending.empty()) {
+        const nlohmann::json& object = *pending.back();
+        pending.pop_back();
+        if (!object.is_object()) continue;
+        for (const nlohmann::json& component : object.value("components", nlohmann::json::array())) {
+            if (!component.is_object() || component.value("type", "") != "Gameplay") continue;
+            const nlohmann::json levels = component.value("fields", nlohmann::json::object()).value("levels", nlohmann::json());
+            std::vector<std::string> names;
+            if (levels.is_array())
+                for (const nlohmann::json& level : levels)
+                    if (level.is_string()) names.push_back(level.get<std::string>());
+            if (names.empty()) error = "the Gameplay host in '" + scene + ".json' has no levels";
+            return names;
+        }
+        for (const nlohmann::json& child : object.value("children", nlohmann::json::array())) pending.push_back(&child);
+    }
+    error = "no Gameplay host in '" + scene + ".json'";
+    return {};
+}
+
+LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& templateName, uint64_t maxFrames) {
+    LevelReport report;
+    report.number = number;
+    report.templateName = templateName;
+    // A new player's profile at this level, kept in memory: the data folder's own stays as it was.
+    engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    {
+        engine::World world;
+        ResetClassState(world);
+        engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
+        world.GetOrAddSubsystem<engine::UiEvents>();
+        Autoplay bot(input);
+        const int listener = engine::SceneManager::AddSceneLoadedListener([&](engine::Scene& scene, engine::LoadSceneMode) {
+            if (report.botOutcome != "running" || scene.GetName() != SceneName(SceneID::Result)) return;
+            report.botOutcome = FinishLine::Finished ? "win" : "lose";
+            report.botGems = Gem::Earned;
+            if (const Player* body = world.FindObjectOfType<Player>())
+                report.botPower = (body->TallHundredths() + body->WeightHundredths()) / 200.0;
+        });
+
+        std::optional<engine::LogCapture> loading(std::in_place);
+        if (Profile* profile = Profile::Instance()) profile->Level(number);
+        if (engine::Resources::Exists(std::string("Scenes/") + STARTUP_SCENE)) engine::SceneManager::LoadScene(STARTUP_SCENE);
+        engine::SceneManager::LoadScene(std::string(SceneName(SceneID::Gameplay)));
+        uint64_t frame = 0;
+        for (; frame < LOAD_FRAMES; ++frame) {
+            bot.Steer(world);
+            world.Frame(FRAME_SECONDS);
+        }
+        for (const engine::LogEntry& entry : loading->Entries())
+            if (entry.level == engine::LogLevel::Error) report.loadErrors.push_back(entry.message);
+        const std::vector<engine::LogEntry> lines = loading->Entries();
+        loading.reset();
+        // The capture kept them from the log: they belong there all the same.
+        for (const engine::LogEntry& entry : lines) Log::Write(entry.level, entry.message);
+
+        if (const Road* road = world.FindObjectOfType<Road>()) {
+            report.roadLength = road->Length();
+            report.theme = ThemeName(road->theme);
+        }
+        const PlayerController* controller = world.FindObjectOfType<PlayerController>();
+        const engine::Transform* space = controller ? controller->GetTransform()->GetParent() : nullptr;
+        float startZ = -INFINITY, finishZ = INFINITY;
+        float halfRoad = 0, reach = 0.5f;
+        if (controller) {
+            startZ = (space ? space->InverseTransformPoint(controller->GetTransform()->GetPosition())
+                            : controller->GetTransform()->GetPosition())
+                         .z;
+            halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);
+            if (auto* capsule = controller->GetComponent<engine::CharacterController>())
+                reach = capsule->GetRadius() * std::abs(controller->GetTransform()->GetLossyScale().x);
+        }
+        std::vector<ChoiceSearch::TrackObject> finishes;
+        Collect<FinishLine>(world, Kind::Kicker, space, finishes);
+        for (const ChoiceSearch::TrackObject& finish : finishes)
+            if (finish.z > startZ) finishZ = std::min(finishZ, finish.z);
+
+        std::vector<ChoiceSearch::TrackObject> objects;
+        Collect<TallGate>(world, Kind::TallGate, space, objects, [](const TallGate& g) { return g.calculation; });
+        Collect<WeightGate>(world, Kind::WeightGate, space, objects, [](const WeightGate& g) { return g.calculation; });
+        Collect<Scaler>(world, Kind::Scaler, space, objects, [](const Scaler& s) { return s.calculationTall; },
+                        [](const Scaler& s) { return s.calculationWeight; });
+        Collect<Barrier>(world, Kind::Barrier, space, objects, [](const Barrier& b) { return b.calculation; });
+        Collect<Bomb>(world, Kind::Bomb, space, objects, [](const Bomb& b) { return b.calculation; });
+        Collect<Cutter>(world, Kind::Cutter, space, objects, [](const Cutter& c) { return c.calculation; });
+        Collect<Gem>(world, Kind::Gem, space, objects);
+        Collect<Kicker>(world, Kind::Kicker, space, objects);
+        std::erase_if(objects, [&](const ChoiceSearch::TrackObject& o) { return o.z <= startZ || o.z >= finishZ; });
+        for (const ChoiceSearch::TrackObject& object : objects) {
+            if (object.kind == Kind::TallGate || object.kind == Kind::WeightGate || object.kind == Kind::Scaler)
+                ++report.gates;
+            else if (object.kind == Kind::Gem)
+                ++report.gems;
+            else if (object.kind != Kind::Kicker)
+                ++report.hazards;
+        }
+        // Without a character or a finish line there is no way to the finish.
+        if (controller && std::isfinite(finishZ))
+            report.search = ChoiceSearch::Search(ChoiceSearch::Rows(std::move(objects)), halfRoad, reach);
+
+        for (; frame < maxFrames && report.botOutcome == "running"; ++frame) {
+            bot.Steer(world);
+            world.Frame(FRAME_SECONDS);
+        }
+        engine::SceneManager::RemoveSceneLoadedListener(listener);
+    }
+    engine::AnalyticsSink::CloseShared();
+    engine::Prefs::SetStore(nullptr);
+    return report;
+}
+
+std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
+    const std::vector<std::pair<std::string, size_t>> columns = {
+        {"level", 6}, {"template", 18}, {"theme", 13}, {"road m", 8}, {"gates", 6}, {"hazards", 8}, {"gems", 5},
+        {"bot", 14}, {"best power", 11}, {"best gems", 10}, {"shortest loss", 0}};
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t i = 0; i < cells.size(); ++i) text += columns[i].second ? Padded(cells[i], columns[i].second) : cells[i];
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text + "\n";
+    };
+    std::vector<std::string> header;
+    for (const auto& [name, width] : columns) header.push_back(name);
+    std::string text = line(header);
+    for (const LevelReport& level : levels) {
+        const ChoiceSearch::Result& search = level.search;
+        std::string loss = "none";
+        if (search.shortestLoss) {
+            loss = std::to_string(*search.shortestLoss) + (*search.shortestLoss == 1 ? " gate" : " gates");
+            std::string way;
+            for (const std::string& step : search.lossWay) way += (way.empty() ? "" : ", ") + step;
+            if (!way.empty()) loss += " (" + way + ")";
+        }
+        const std::string cut = search.truncated ? "+" : "";
+        text += line({std::to_string(level.number), level.templateName, level.theme.empty() ? "-" : level.theme,
+                      Fixed(level.roadLength, 1), std::to_string(level.gates), std::to_string(level.hazards),
+                      std::to_string(level.gems),
+                      level.botOutcome == "win" ? "win " + Fixed(level.botPower, 2) : level.botOutcome,
+                      search.winnable ? Fixed(search.BestPower(), 2) + cut : "no way",
+                      search.winnable ? std::to_string(search.gems) + cut : "-", loss});
+    }
+    return text;
+}
+
+int LevelVerifier::Run(uint64_t maxFrames) {
+    std::string error;
+    const std::vector<std::string> templates = Levels(error);
+    if (templates.empty()) {
+        std::fprintf(stderr, "formula-runner: --verify-levels: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<LevelReport> levels;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        Log::Info("verifying level " + std::to_string(i + 1) + " ('" + templates[i] + "')");
+        levels.push_back(Verify(static_cast<int>(i + 1), templates[i], maxFrames));
+    }
+    std::string text = Table(levels);
+    int failures = 0;
+    for (const LevelReport& level : levels) {
+        const std::string which = "level " + std::to_string(level.number) + " ('" + level.templateName + "')";
+        for (const std::string& line : level.loadErrors) {
+            text += which + " logged while loading: " + line + "\n";
+        }
+        if (!level.loadErrors.empty() || level.roadLength <= 0) {
+            if (level.loadErrors.empty()) text += which + " has no road\n";
+            ++failures;
+        }
+        if (!level.Winnable()) {
+            text += which + " cannot be won: the bot's run ended '" + level.botOutcome +
+                    "' and no way through the gates reaches the finish alive\n";
+            ++failures;
+        }
+    }
+    text += failures ? std::to_string(failures) + " problem(s) in " + std::to_string(levels.size()) + " levels\n"
+                     : "all " + std::to_string(levels.size()) + " levels load cleanly and can be won\n";
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    return failures ? 1 : 0;
+}
+
+}  // namespace app

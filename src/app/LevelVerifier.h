@@ -1,0 +1,63 @@
+#pragma once
+// formula-runner --verify-levels: every level of the gameplay host (the Gameplay component's "levels"
+// in Scenes/Gameplay.json), each loaded headless in a world of its own, one after another, with a
+// fresh in-memory profile at that level (so the screens a new player sees, the rate prompt
+// included, are there). For each level it notes what loading logged at error level, reads the road
+// (length, theme, the track objects), lets the autoplay bot play it to the result screen, and
+// searches every way through the track (ChoiceSearch). A level is winnable when the bot wins it or
+// the search finds a way that reaches the finish alive.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ChoiceSearch.h"
+
+namespace app {
+
+class LevelVerifier {
+public:
+    /// Frames a bot run may take at most (a minute of game time and a bit: every level ends well
+    /// before).
+    static constexpr uint64_t DEFAULT_MAX_FRAMES = 4000;
+    /// Frames after the start during which log errors count as load errors: the scenes load on later
+    /// frames (start-up, gameplay with the level, then the main screen) and the road builds on its first.
+    static constexpr uint64_t LOAD_FRAMES = 5;
+
+    struct LevelReport {
+        /// Level number (1-based) and its template name ("Levels/Level01").
+        int number = 0;
+        std::string templateName;
+        std::string theme;
+        /// The road's length (world units); 0 when there is no road.
+        float roadLength = 0;
+        /// Gates and scalers; barriers, bombs and cutters; gems on the track.
+        int gates = 0;
+        int hazards = 0;
+        int gems = 0;
+        /// Error lines logged while the level loaded.
+        std::vector<std::string> loadErrors;
+        /// The bot's run: "win", "lose", or "running" when the result screen never opened.
+        std::string botOutcome = "running";
+        double botPower = 0;
+        int botGems = 0;
+        ChoiceSearch::Result search;
+
+        bool Loaded() const { return loadErrors.empty() && roadLength > 0; }
+        bool Winnable() const { return botOutcome == "win" || search.winnable; }
+    };
+
+    /// The level templates of the gameplay host in play order; empty, with `error` set, when the
+    /// gameplay scene or its host cannot be read.
+    static std::vector<std::string> Levels(std::string& error);
+    /// Loads and plays level `number` (whose template the host picks as `templateName`) as described
+    /// above, in a world of its own; needs the content root and the game's types registered.
+    static LevelReport Verify(int number, const std::string& templateName, uint64_t maxFrames = DEFAULT_MAX_FRAMES);
+    /// The table, one header line and one line per level.
+    static std::string Table(const std::vector<LevelReport>& levels);
+    /// Verifies every level, prints the table (and what failed) to stdout; 0 when every level loaded
+    /// cleanly and is winnable, else 1.
+    static int Run(uint64_t maxFrames = DEFAULT_MAX_FRAMES);
+};
+
+}  // namespace app

@@ -1,0 +1,151 @@
+// The whole content folder, as other work adds levels, skins and sounds: whatever is there must load
+// cleanly, and what the game names must have its files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameTypes.h"
+#include "engine/content/Json.h"
+#include "engine/content/ReadContext.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Type.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/AdsSettings.h"
+#include "engine/platform/AnalyticsSettings.h"
+#include "engine/platform/ApplicationSettings.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "level/FinishLine.h"
+#include "player/PlayerController.h"
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+
+namespace {
+
+const fs::path CONTENT = FR_DEFAULT_CONTENT_DIR;
+
+/// Resource name of a content file: its path below the content folder, without extension.
+std::string NameOf(const fs::path& file) {
+    return fs::relative(file, CONTENT).replace_extension().generic_string();
+}
+
+nlohmann::json Read(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+/// Every line logged at error level, one per line, for a failure message.
+std::string Errors(const engine::LogCapture& log) {
+    std::string text;
+    for (const engine::LogEntry& entry : log.Entries())
+        if (entry.level == LogLevel::Error) text += "  " + entry.message + "\n";
+    return text;
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Resources::SetRoot(CONTENT);
+        app::RegisterGameTypes();
+        // The engine's own settings records register on first use.
+        engine::TypeRegistry::Get<engine::AdsSettings>();
+        engine::TypeRegistry::Get<engine::AnalyticsSettings>();
+        engine::TypeRegistry::Get<engine::ApplicationSettings>();
+        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    }
+    void TearDown() override {
+        engine::Resources::ClearCache();
+        engine::Prefs::SetStore(nullptr);
+    }
+
+    /// The JSON files of the content folder, sorted; scenes are those below Scenes/.
+    static std::vector<fs::path> JsonFiles() {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(CONTENT))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+TEST_F(ContentTest, EveryTemplateSceneAndDataAssetLoadsWithoutAnError) {
+    int templates = 0, scenes = 0, assets = 0;
+    for (const fs::path& file : JsonFiles()) {
+        const std::string name = NameOf(file);
+        const nlohmann::json json = Read(file);
+        ASSERT_FALSE(json.is_discarded()) << name << ".json is not JSON";
+        engine::LogCapture log;
+        if (name.starts_with("Scenes/")) {
+            // A scene's objects run their hooks as they are attached: in a world of its own.
+            engine::World world;
+            engine::Scene* scene = world.CreateScene(name.substr(7));
+            EXPECT_TRUE(engine::Resources::InstantiateScene(name.substr(7), world, *scene)) << name;
+            ++scenes;
+        } else if (json.is_object() && json.contains("type") && json.contains("fields")) {
+            // A data asset names its record type; loading it through the registry checks every field.
+            const engine::Type* type = engine::TypeRegistry::Find(json["type"].get<std::string>());
+            EXPECT_TRUE(type && !type->IsComponent()) << name << ": no record type " << json["type"];
+            if (type && !type->IsComponent()) {
+                // Read strictly, as content is: a misspelt or unknown field fails.
+                std::shared_ptr<void> record = type->CreateRecord();
+                engine::JsonValue fields;
+                std::string error;
+                ASSERT_TRUE(engine::Json::ParseObject(json["fields"].dump(), fields, &error)) << name << ": " << error;
+                engine::ReadContext context(true);
+                EXPECT_TRUE(type->ReadFields(record.get(), fields, context)) << name << ": " << context.Error();
+            }
+            ++assets;
+        } else if (json.is_object() && (json.contains("components") || json.contains("children") || json.contains("name"))) {
+            EXPECT_NE(engine::Resources::LoadTemplate(name), nullptr) << name;
+            ++templates;
+        }  // else plain data (the remote configuration's defaults): being JSON is all it needs
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << name << " logged:\n" << Errors(log);
+    }
+    EXPECT_GT(templates, 0);
+    EXPECT_GT(scenes, 0);
+    EXPECT_GT(assets, 0);
+    // Scenes leave class-wide state behind them as a run would; the next suite starts afresh.
+    FinishLine::Finished = false;
+    PlayerController::CanSwipe = true;
+}
+
+TEST_F(ContentTest, EverySkinOfTheShopHasATemplateAndAPreview) {
+    const nlohmann::json shop = Read(CONTENT / "ShopData.json");
+    ASSERT_TRUE(shop.is_object() && shop["fields"]["skinList"].is_array()) << "ShopData.json lists skinList";
+    ASSERT_FALSE(shop["fields"]["skinList"].empty());
+    for (const nlohmann::json& id : shop["fields"]["skinList"]) {
+        ASSERT_TRUE(id.is_string()) << id;
+        const std::string skin = id.get<std::string>();
+        EXPECT_TRUE(fs::is_regular_file(CONTENT / "Skins" / (skin + ".json"))) << "no template Skins/" << skin << ".json";
+        EXPECT_TRUE(fs::is_regular_file(CONTENT / "Skins" / "Preview" / (skin + ".png")))
+            << "no preview Skins/Preview/" << skin << ".png (formula-runner --offscreen --capture-skins content)";
+    }
+}
+
+TEST_F(ContentTest, EverySoundTheGamePlaysHasAClip) {
+    // Every key passed to SoundManager::PlaySFX in src/, where they are written.
+    const std::vector<std::string> keys = {
+        "bubble", "punch",                       // gates (FormulaGate), barriers
+        "hit-03",                                // scalers
+        "explosion", "tearing", "collect",       // bombs, cutters, gems
+        PlayerController::JUMP_SOUND,            // a kick's jump
+        FinishLine::BOSS_SOUND,                  // the boss kicked at the finish
+        "win", "lose",                           // the result screen
+    };
+    for (const std::string& key : keys)
+        EXPECT_TRUE(fs::is_regular_file(CONTENT / "Sounds" / (key + ".wav"))) << "no clip Sounds/" << key << ".wav";
+}
+
+}  // namespace
