@@ -20,6 +20,7 @@
 #include "app/GameTypes.h"
 #include "app/LevelVerifier.h"
 #include "app/RunReport.h"
+#include "app/Soak.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
@@ -43,6 +44,7 @@
 #include "engine/ui/DebugGui.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRenderer.h"
+#include "frame/GameConst.h"
 #include "frame/SceneID.h"
 #include "playerdata/Profile.h"
 #include "services/CaptureSkin.h"
@@ -163,6 +165,8 @@ void HandBackServices() {
     engine::AnalyticsService::SetCurrent(nullptr);
     engine::AnalyticsSink::CloseShared();
     engine::Resources::ClearCache();
+    // Kept apart from the content cache; a later run in this process may have other content.
+    GameConst::ClearCache();
     engine::Screen::Reset();
     Log::OpenFile({});
 }
@@ -449,6 +453,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     bool screenshotWritten = true;
     bool reportWritten = true;
     std::string captureError;
+    std::string soakError;
     {
         QuitOnSignals quitOnSignals;
         engine::World world;
@@ -456,9 +461,10 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         // Right after the input: a press on the screen UI is the UI's before any game code reads it.
         world.GetOrAddSubsystem<engine::UiEvents>();
         std::unique_ptr<Autoplay> bot;
-        if (options.autoplay)
+        if (options.autoplay) {
             bot = std::make_unique<Autoplay>(input);
-        else if (script)
+            bot->SetPlaysOn(options.soak.has_value());
+        } else if (script)
             input.SetSource(std::move(script));
         else if (window && !window->IsOffscreen())
             input.SetSource(window->CreateInputSource());
@@ -473,6 +479,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
             report = std::make_unique<RunReport>(world, profile ? profile->PlayLevel() : 1, options.reportFile);
         }
         CaptureWatch captureWatch;
+        std::unique_ptr<Soak> soak;
+        if (options.soak) soak = std::make_unique<Soak>(*options.soak, stdout);
         if (setup) {
             setup(world);
         } else if (capturing) {
@@ -498,10 +506,12 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         }
         BeforeFrame beforeFrame;
         // An input script may go on through the screens (collect, replay, the shop): it runs to --frames.
-        const bool playsOn = !options.inputFile.empty();
+        // A soak goes on until it has played its runs.
+        const bool playsOn = !options.inputFile.empty() || soak;
         if (bot || report || capturing)
             beforeFrame = [&] {
                 if (capturing) captureWatch.Check(world);
+                if (soak) soak->Check();
                 if (bot) bot->Steer(world);
                 // Headless, the result screen is where the run ends: there is nobody to look at it.
                 return report && report->Written() && !playsOn;
@@ -532,6 +542,15 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                           " skin pictures into " + Quoted(captureFolder));
             CaptureSkin::SetPictureRoot({});
         }
+        if (soak) {
+            soakError = !soak->Done() ? "stopped after " + std::to_string(soak->RunsPlayed()) + " of " +
+                                            std::to_string(*options.soak) + " runs"
+                                      : soak->Error();
+            if (soakError.empty())
+                Log::Info(std::string(PROGRAM_NAME) + ": soak of " + std::to_string(soak->RunsPlayed()) +
+                          " runs done, " + std::to_string(soak->RunsWon()) + " won");
+            soak.reset();
+        }
         Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
                   " frames");
         world.Quit();
@@ -554,8 +573,10 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // OnApplicationQuit.
     HandBackServices();
     if (!captureError.empty()) PrintError("--capture-skins: " + captureError);
-    return saved && recorded && screenshotWritten && reportWritten && captureError.empty() ? EXIT_CODE_OK
-                                                                                           : EXIT_CODE_FAILED;
+    if (!soakError.empty()) PrintError("--soak: " + soakError);
+    return saved && recorded && screenshotWritten && reportWritten && captureError.empty() && soakError.empty()
+               ? EXIT_CODE_OK
+               : EXIT_CODE_FAILED;
 }
 
 }  // namespace app

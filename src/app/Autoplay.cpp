@@ -27,6 +27,8 @@
 #include "player/Player.h"
 #include "player/PlayerController.h"
 #include "ui/Rate.h"
+#include "ui/ResultScene.h"
+#include "ui/RewardSkinScene.h"
 
 namespace app {
 
@@ -78,6 +80,9 @@ engine::Vector3 PositionIn(const engine::Transform* space, const engine::Transfo
     const engine::Vector3 world = transform.GetPosition();
     return space ? space->InverseTransformPoint(world) : world;
 }
+
+/// Share of its full size a screen's button has to have grown to before the bot taps it.
+constexpr float POPPED_IN = 0.99f;
 
 /// Frames after which the bot looks for the character, the camera and the track objects again even
 /// when no object came or went (a swap of one object for another keeps the count).
@@ -185,6 +190,8 @@ void Autoplay::Rescan(engine::World& world) {
     body_ = world.FindObjectOfType<Player>();
     camera_ = engine::Camera::Main();
     rate_ = world.FindObjectOfType<Rate>();
+    result_ = world.FindObjectOfType<ResultScene>();
+    rewardSkin_ = world.FindObjectOfType<RewardSkinScene>();
     tracked_.clear();
     auto tall = [](const engine::Component& c) { return static_cast<const TallGate&>(c).calculation; };
     auto weight = [](const engine::Component& c) { return static_cast<const WeightGate&>(c).calculation; };
@@ -206,26 +213,47 @@ bool Autoplay::AnswerPrompt() {
         promptFrames_ = 0;
         return false;
     }
-    engine::RectTransform* button = nullptr;
+    engine::Button* button = nullptr;
     for (engine::Button* candidate : prompt->GetComponentsInChildren<engine::Button>())
-        if (candidate->GetName() == RATE_BUTTON) button = candidate->GetComponent<engine::RectTransform>();
+        if (candidate->GetName() == RATE_BUTTON) button = candidate;
     if (!button) return false;
+    Tap(*button, promptFrames_);
+    return true;
+}
+
+bool Autoplay::LeaveScreen() {
+    if (!playsOn_) return false;
+    engine::Button* button = nullptr;
+    if (const RewardSkinScene* screen = rewardSkin_.Get(); screen && screen->IsActiveAndEnabled())
+        button = screen->claimButton.Get();
+    else if (const ResultScene* result = result_.Get(); result && result->IsActiveAndEnabled())
+        button = result->gemButton.Get();
+    // The collect button pops in from nothing: a press before it has grown lands on what is behind it.
+    if (!button || !button->IsInteractable() || button->GetTransform()->GetLocalScale().x < POPPED_IN) {
+        screenFrames_ = 0;
+        return false;
+    }
+    Tap(*button, screenFrames_);
+    return true;
+}
+
+void Autoplay::Tap(const engine::Button& button, int& frames) {
+    const auto* rect = button.GetComponent<engine::RectTransform>();
+    if (rect) pointer_->pointerPosition = rect->GetWorldRect().Center();
     // A click is a press and a release over the button, and the press must be a new one: the pointer
-    // may still be held from the drag begun before the prompt showed.
-    pointer_->pointerPosition = button->GetWorldRect().Center();
-    pointer_->pointerDown = promptFrames_ == 1 || promptFrames_ == 2;
-    promptFrames_ = (promptFrames_ + 1) % 4;
-    // The drag begins afresh once the prompt has gone.
+    // may still be held from the drag begun before the button showed.
+    pointer_->pointerDown = frames == 1 || frames == 2;
+    frames = (frames + 1) % 4;
+    // The drag begins afresh once the button's screen has gone.
     pressed_ = false;
     target_.reset();
-    return true;
 }
 
 void Autoplay::Steer(engine::World& world) {
     if (world.GetSerial() != scannedWorld_ || engine::Object::LiveCount() != scannedLiveCount_ ||
         ++framesSinceScan_ >= RESCAN_FRAMES || !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled())
         Rescan(world);
-    if (AnswerPrompt()) return;
+    if (AnswerPrompt() || LeaveScreen()) return;
     PlayerController* controller = controller_.Get();
     engine::Camera* camera = camera_.Get();
     if (!controller || !camera) {

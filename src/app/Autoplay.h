@@ -12,6 +12,10 @@
 // A modal prompt in the way of the run (the rate prompt, whose backdrop takes every press) is
 // answered first, as a player would: the bot lets go, taps the prompt's RATE button where it is on
 // the screen, and begins its drag once the prompt is gone.
+//
+// Told to play on through the screens (SetPlaysOn), it also taps the result screen's collect button
+// once it has popped in, and the reward-skin screen's claim button, so one process can play run after
+// run (--soak).
 
 #include <cstdint>
 #include <optional>
@@ -23,8 +27,11 @@
 class Player;
 class PlayerController;
 class Rate;
+class ResultScene;
+class RewardSkinScene;
 
 namespace engine {
+class Button;
 class Camera;
 class Component;
 class InputSystem;
@@ -73,6 +80,10 @@ public:
     /// The lateral spot aimed at last (parent space), if any.
     std::optional<float> Target() const { return target_; }
 
+    /// Whether the bot taps collect on the result screen and claim on the reward-skin screen (off at
+    /// first: a run then stays on the result screen).
+    void SetPlaysOn(bool playsOn) { playsOn_ = playsOn; }
+
     /// Name of the rate prompt's confirming button, below the prompt's content.
     static constexpr const char* RATE_BUTTON = "RateButton";
 
@@ -85,6 +96,11 @@ private:
     void Rescan(engine::World& world);
     /// Taps the rate prompt's button while the prompt shows; true while the bot is busy with it.
     bool AnswerPrompt();
+    /// With SetPlaysOn, taps the button that leaves the result or reward-skin screen while one can be
+    /// pressed; true while the bot is busy with it.
+    bool LeaveScreen();
+    /// One frame of a tap on `button` (let go, press twice, let go, then again), counted in `frames`.
+    void Tap(const engine::Button& button, int& frames);
 
     engine::ManualInputSource* pointer_;
     /// The drag as it began: where the pointer went down on the screen and in the world, and where
@@ -101,8 +117,12 @@ private:
     engine::Handle<Player> body_;
     engine::Handle<engine::Camera> camera_;
     engine::Handle<Rate> rate_;
-    /// Frames spent on the current tap of the prompt's button: let go, press twice, let go.
+    engine::Handle<ResultScene> result_;
+    engine::Handle<RewardSkinScene> rewardSkin_;
+    bool playsOn_ = false;
+    /// Frames spent on the current tap of the prompt's button, and of a screen's.
     int promptFrames_ = 0;
+    int screenFrames_ = 0;
     uint64_t scannedWorld_ = 0;
     uint32_t scannedLiveCount_ = 0;
     int framesSinceScan_ = 0;

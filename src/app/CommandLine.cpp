@@ -139,6 +139,17 @@ constexpr Flag FLAGS[] = {
          o.autoplay = true;
          return true;
      }},
+    {"--soak", "N", "a whole number of runs \u2265 1",
+     "let the bot play N runs in a row in this one process, collecting on every result screen, and print the "
+     "resident memory (VmRSS) before the first run and every 100 runs; implies --autoplay; exits non-zero when a "
+     "run gets stuck or --frames ends the soak first",
+     [](LaunchOptions& o, std::string_view v) {
+         auto n = ParseWhole<int>(v);
+         if (!n || *n == 0) return false;
+         o.soak = *n;
+         o.autoplay = true;
+         return true;
+     }},
     {"--capture-skins", "DIR", "a folder",
      "instead of playing, render every skin of the catalogue into DIR/Skins/Preview/<id>.png (the shop's "
      "pictures) and exit; needs a display or --offscreen",
@@ -227,12 +238,15 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
         return fail("--headless and --offscreen cannot go together: --headless draws nothing, --offscreen draws "
                     "without a display");
     if (o.autoplay && !o.inputFile.empty())
-        return fail("--autoplay and --input cannot go together: both would drive the pointer");
+        return fail(std::string(o.soak ? "--soak" : "--autoplay") +
+                    " and --input cannot go together: both would drive the pointer");
+    if (o.soak && (!o.captureSkinsDir.empty() || !o.scene.empty()))
+        return fail("--soak plays the gameplay scene: it cannot go with --capture-skins or --scene");
     if (o.headless && !o.screenshotFile.empty())
         return fail("--screenshot needs a rendered frame: use it with --offscreen or a window, not --headless");
     if (o.headless && !o.captureSkinsDir.empty())
         return fail("--capture-skins needs rendered pictures: use it with --offscreen or a window, not --headless");
-    if (o.verifyLevels && (o.offscreen || o.autoplay || !o.inputFile.empty() || !o.recordFile.empty() || o.level ||
+    if (o.verifyLevels && (o.offscreen || o.autoplay || o.soak || !o.inputFile.empty() || !o.recordFile.empty() || o.level ||
                            !o.reportFile.empty() || !o.captureSkinsDir.empty() || !o.scene.empty() ||
                            !o.screenshotFile.empty()))
         return fail("--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, "

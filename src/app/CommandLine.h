@@ -46,6 +46,9 @@ struct LaunchOptions {
     std::filesystem::path reportFile;
     /// Let the bot play (see Autoplay) instead of live or scripted input.
     bool autoplay = false;
+    /// Play this many runs (≥ 1) in a row in one process, the bot playing and collecting on every result
+    /// screen, sampling resident memory every hundred runs (see Soak); implies autoplay. Empty: one run.
+    std::optional<int> soak;
     /// Instead of playing, film every skin of the catalogue into DIR/Skins/Preview/<id>.png (the
     /// "CaptureSkin" scene) and exit; needs a window or --offscreen. Empty: play.
     std::filesystem::path captureSkinsDir;

@@ -16,18 +16,29 @@ void PlayerLoader::Awake() {
     const std::string skin = shop->CurrentSkin();
     if (placed && placed->GetName() == skin) return;
 
+    std::string worn = skin;
+    std::shared_ptr<const engine::Template> model = shop->GetSkinModel(skin);
+    const std::string fallback = shop->DefaultSkin();
+    if (!model && fallback != skin) {
+        // Without a body no gate, hazard or finish acts on the character, so the run could not be played;
+        // the default skin keeps it playable until the content is mended.
+        engine::Log::Warning("PlayerLoader on '" + GetName() + "': no skin template '" + ShopManager::SKIN_FOLDER +
+                             skin + "' (missing or invalid); wearing the default skin '" + fallback + "' instead");
+        if (placed && placed->GetName() == fallback) return;
+        worn = fallback;
+        model = shop->GetSkinModel(fallback);
+    }
     if (placed) placed->GetGameObject()->SetActive(false);
-    const std::shared_ptr<const engine::Template> model = shop->GetSkinModel(skin);
     if (!model) {
         engine::Log::Warning("PlayerLoader on '" + GetName() + "': no skin template '" + ShopManager::SKIN_FOLDER +
-                             skin + "', so the character has no body; add it to the content");
+                             worn + "', so the character has no body; add it to the content");
         return;
     }
     engine::GameObject* instance = model->Instantiate(GetGameObject());
     player_ = instance->GetComponent<::Player>();
     if (!player_)
         engine::Log::Warning("PlayerLoader on '" + GetName() + "': the skin template '" + ShopManager::SKIN_FOLDER +
-                             skin + "' has no Player on its root; the character has no body");
+                             worn + "' has no Player on its root; the character has no body");
 }
 
 void PlayerLoader::Idle() { FireTrigger("idle"); }

@@ -1,7 +1,8 @@
 #pragma once
 // Below the character root, makes sure the body below it is the skin the player selected in the shop:
 // at creation, a placed skin whose object is named like the selected skin id stays; any other is
-// deactivated and an instance of the selected skin's template ("Skins/" + id) takes its place. Also
+// deactivated and an instance of the selected skin's template ("Skins/" + id) takes its place; when
+// that template cannot be loaded, the shop's default skin is worn instead, with a warning. Also
 // offers the animation operations the movement hooks call (content binds them to PlayerController's
 // startIdleEvent, startRunEvent and startJumpEvent).
 
@@ -12,8 +13,8 @@
 
 class PlayerLoader : public engine::Component {
 public:
-    /// The active body; the deactivated placed one when the selected skin's template could not be
-    /// loaded, nullptr when there was no body at all.
+    /// The active body; the deactivated placed one when neither the selected skin's template nor the
+    /// default skin's could be loaded, nullptr when there was no body at all.
     ::Player* Player() const { return player_.Get(); }
 
     /// Swaps the placed skin for the selected one when they differ.

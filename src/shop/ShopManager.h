@@ -102,6 +102,9 @@ public:
     /// A uniformly drawn id among those not owned (engine::Random); empty when there is none.
     std::string RandomRewardSkin() const;
 
+    /// The skin worn when the record names none that can be worn (the catalogue's first, else DEFAULT_SKIN);
+    /// also the body put on the character when the worn skin's template cannot be loaded.
+    std::string DefaultSkin() const;
     /// The object template at "Skins/" + skinName; nullptr when there is none or it is invalid, and,
     /// after an error line, when skinName is not a safe skin id.
     std::shared_ptr<const engine::Template> GetSkinModel(const std::string& skinName) const;
@@ -123,9 +126,6 @@ private:
     void DropUnusableIds(ShopSave& record) const;
     /// Whether a stored id names a skin: safe, and in the catalogue when there is one.
     bool IsUsableId(const std::string& id) const;
-    /// The skin worn when the record names none that can be worn.
-    std::string DefaultSkin() const;
-
     std::shared_ptr<const ShopData> shopData_;
     bool initialized_ = false;
     ShopSave data_;

@@ -344,7 +344,8 @@ TEST_F(RunApplicationTest, AReportAtTheFrameLimitSaysRunningWithEveryKeyInOrder)
     EXPECT_EQ(report["next_level"], 3);
     EXPECT_EQ(report["events"], nlohmann::ordered_json::array());
     const nlohmann::ordered_json& end = report["end"];
-    EXPECT_EQ(KeysOf(end), (std::vector<std::string>{"frame", "scenes", "level", "coins", "skin", "body", "skin_progress"}));
+    EXPECT_EQ(KeysOf(end), (std::vector<std::string>{"frame", "scenes", "level", "coins", "skin", "body", "skin_progress",
+                                                       "objects", "transforms_hash"}));
     EXPECT_EQ(end["frame"], 5);
     EXPECT_EQ(end["level"], 3);
     EXPECT_EQ(record.updates, 5);

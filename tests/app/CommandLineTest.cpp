@@ -55,6 +55,9 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
         {{"--level=2147483647"}, With([](LaunchOptions& o) { o.level = INT32_MAX; })},
         {{"--headless", "--autoplay", "--report", "r.json"},
          With([](LaunchOptions& o) { o.headless = true; o.autoplay = true; o.reportFile = "r.json"; })},
+        // A soak is played by the bot.
+        {{"--headless", "--soak", "1000"},
+         With([](LaunchOptions& o) { o.headless = true; o.soak = 1000; o.autoplay = true; })},
         {{"--verify-levels", "--content", "c", "--frames", "900"},
          With([](LaunchOptions& o) { o.verifyLevels = true; o.contentDir = "c"; o.frames = 900; })},
         // The last of a repeated flag wins.
@@ -129,6 +132,13 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
         {{"--report="}, "--report needs a file, got ''"},
         {{"--autoplay=yes"}, "--autoplay takes no value, got '--autoplay=yes'"},
         {{"--autoplay", "--input", "run.jsonl"}, "--autoplay and --input cannot go together: both would drive the pointer"},
+        {{"--soak", "0"}, "--soak needs a whole number of runs \u2265 1, got '0'"},
+        {{"--soak", "3", "--input", "run.jsonl"}, "--soak and --input cannot go together: both would drive the pointer"},
+        {{"--soak", "3", "--scene", "Shop"},
+         "--soak plays the gameplay scene: it cannot go with --capture-skins or --scene"},
+        {{"--verify-levels", "--soak", "3"},
+         "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
+         "--frames and --headless only"},
         {{"--verify-levels", "--autoplay"},
          "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
          "--frames and --headless only"},
@@ -169,7 +179,7 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--size", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
-                                             "--level", "--report", "--autoplay", "--capture-skins", "--scene", "--verify-levels",
+                                             "--level", "--report", "--autoplay", "--soak", "--capture-skins", "--scene", "--verify-levels",
                                              "--help"}));
 }
 

@@ -1,6 +1,6 @@
 // Random-input tests of the formula evaluator, deterministic (fixed seeds): whatever the text, an
 // evaluation returns either a value or an error text, never crashes, hangs or overflows, and valid
-// expressions agree with an independent floating-point evaluation. tools/fuzz/ holds the libFuzzer
+// expressions agree with an independent floating-point evaluation. tests/fuzz/ holds the libFuzzer
 // target for longer, coverage-guided runs.
 
 #include <gtest/gtest.h>

@@ -104,7 +104,8 @@ TEST(PictureTest, OutputIsStraightAlphaAndEmptyPixelsTakeTheShapesColour) {
     // A coloured shape bleeds its own colour outwards; an empty picture is transparent white.
     Picture green(8, 8);
     green.Fill(Shape::Circle({1, 1}, 2), Rgba::Hex(0x3FCB5A));
-    const uint8_t* far = PixelOf(green.ToRgba8(), green, 7, 7);
+    const std::vector<uint8_t> greenRgba = green.ToRgba8();
+    const uint8_t* far = PixelOf(greenRgba, green, 7, 7);
     EXPECT_EQ(far[3], 0);
     EXPECT_EQ(far[0], 0x3F);
     EXPECT_EQ(far[1], 0xCB);

@@ -236,12 +236,12 @@ TEST_F(SettingsPanelTest, EachToggleFlipsItsOwnSettingAndLookOnly) {
         SCOPED_TRACE(t.name);
         std::vector<int> expected{1, 1, 1};
 
-        (settings->*t.toggle)();
+        std::invoke(t.toggle, settings);
         expected[i] = 0;
         EXPECT_EQ(Looks(), expected);
         EXPECT_EQ(Prefs::GetInt(t.key, 99), 0) << "stored at once";
 
-        (settings->*t.toggle)();
+        std::invoke(t.toggle, settings);
         expected[i] = 1;
         EXPECT_EQ(Looks(), expected);
         EXPECT_EQ(Prefs::GetInt(t.key, 99), 1);

@@ -35,13 +35,18 @@ public:
     void StopMusic() override { music_.clear(); }
     void StopAll() override { music_.clear(); }
 
-    /// Every one-shot played so far, oldest first.
+    /// The record keeps at most this many plays: a long headless run (a soak of a thousand levels)
+    /// must not grow without bound; when full, the older half is dropped.
+    static constexpr size_t MAX_RECORDED_PLAYS = 4096;
+
+    /// The one-shots played so far (the latest MAX_RECORDED_PLAYS at least), oldest first.
     const std::vector<Play>& GetPlays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
     /// The name of the clip playing as the music; empty when none. Music that does not loop still
     /// counts as playing until stopped: nothing here runs out.
     const std::string& GetMusic() const { return music_; }
-    /// Every start of the music so far, oldest first (a restart shows as a second entry).
+    /// The starts of the music so far, oldest first (a restart shows as a second entry), kept like
+    /// GetPlays.
     const std::vector<MusicPlay>& GetMusicPlays() const { return musicPlays_; }
 
 private:

@@ -11,9 +11,16 @@ namespace engine {
 
 namespace {
 
+/// False for a non-number and for one beyond the float range: narrowing that is undefined, and in
+/// practice gives an infinity, which the writer turns into null, so a saved record would not read back.
 bool ReadNumber(const JsonValue& json, float& out) {
     if (!json.is_number()) return false;
-    out = static_cast<float>(json.get<double>());
+    const double value = json.get<double>();
+    // Halfway between the largest float and 2^128: anything below rounds to a finite float (the written
+    // text of the largest float, 3.4028235e38, is a little above it as a double and must still read).
+    constexpr double kBeyondFloat = 0x1.ffffffp+127;
+    if (!(std::abs(value) < kBeyondFloat)) return false;
+    out = static_cast<float>(value);
     return true;
 }
 
@@ -107,7 +114,8 @@ bool FieldTraits<int32_t>::Read(const JsonValue& json, int32_t& out, ReadContext
 }
 
 bool FieldTraits<float>::Read(const JsonValue& json, float& out, ReadContext& context) {
-    return ReadNumber(json, out) || context.Fail("expected a number");
+    return ReadNumber(json, out) || context.Fail(json.is_number() ? "expected a number within the float range (about ±3.4e38)"
+                                                                  : "expected a number");
 }
 
 JsonValue FieldTraits<float>::Write(float value) {

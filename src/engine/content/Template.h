@@ -32,7 +32,8 @@ public:
     Template& operator=(const Template&) = delete;
 
     /// Builds a template from JSON text; `file` names it in error lines. nullptr after one error line
-    /// (through Log::Error) when the text is invalid.
+    /// (through Log::Error) when the text is invalid. A component of an unknown type is left out, after an
+    /// error line of its own, and the rest is built.
     static std::shared_ptr<Template> Parse(std::string name, std::string_view text, const std::string& file);
 
     /// The resource name it was loaded as ("Levels/Level03").

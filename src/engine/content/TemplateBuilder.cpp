@@ -220,8 +220,14 @@ bool TemplateBuilder::ReadComponent(const JsonValue& json, GameObject& object) {
         if (it == json.end() || !it->is_string()) return context_.Fail("expected a component type name");
         const std::string& name = it->get_ref<const std::string&>();
         type = TypeRegistry::Find(name);
-        if (!type || !type->IsComponent())
-            return context_.Fail("unknown component type '" + name + "' (is it registered with TypeRegistry?)");
+        if (!type || !type->IsComponent()) {
+            // Content made for a newer build, or a misspelt type: the rest of the object and the file are
+            // still worth playing, so this one is reported and left out rather than failing the whole load.
+            Log::Error(file_ + ": " + context_.Pointer() + ": unknown component type '" + name +
+                       "' (is it registered with TypeRegistry?); the object '" + object.GetName() +
+                       "' is built without it");
+            return true;
+        }
     }
     std::unique_ptr<Component> component = type->CreateComponent();
     if (!component) return context_.Fail(type->GetName() + " is abstract and cannot be placed on an object");

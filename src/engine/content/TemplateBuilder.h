@@ -2,7 +2,8 @@
 // Builds detached object trees from template and scene JSON, for Template and Resources.
 // Two passes: every object and component is created first (nested instances copied in), then
 // fields and overrides are set, so a reference can name any object of the file, earlier or later.
-// The first problem fails the build with one error line naming the file and the JSON path.
+// The first problem fails the build with one error line naming the file and the JSON path, except a
+// component of an unknown type: that one gets its own error line and the object is built without it.
 
 #include <memory>
 #include <string>

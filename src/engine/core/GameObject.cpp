@@ -1,12 +1,33 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 namespace engine {
+
+namespace {
+
+/// The list an activation change collects its objects in, kept between changes so that taking a gate
+/// or a gem mid-run does not allocate. A change made from inside an activation hook finds it taken and
+/// uses a list of its own.
+thread_local std::vector<GameObject*> spareChanged;
+
+std::vector<GameObject*> TakeChangedList() {
+    std::vector<GameObject*> list;
+    list.swap(spareChanged);
+    list.clear();
+    return list;
+}
+
+void ReturnChangedList(std::vector<GameObject*>& list) {
+    if (list.capacity() > spareChanged.capacity()) spareChanged.swap(list);
+}
+
+}  // namespace
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
@@ -57,9 +78,10 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr;
     // Flags first, hooks after: inside OnDisable the object already reads as inactive.
-    std::vector<GameObject*> changed;
+    std::vector<GameObject*> changed = TakeChangedList();
     SetActiveInHierarchyRecursive(parentActive, changed);
     NotifyActivation(changed);
+    ReturnChangedList(changed);
 }
 
 void GameObject::NotifyActivation(const std::vector<GameObject*>& changed) {
@@ -77,9 +99,10 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     children_.push_back(std::move(child));
     raw->ForEachInHierarchy([&](GameObject& go) { go.scene_ = scene_; });
     raw->transform_->Reparented();
-    std::vector<GameObject*> changed;
+    std::vector<GameObject*> changed = TakeChangedList();
     raw->SetActiveInHierarchyRecursive(activeInHierarchy_, changed);
     NotifyActivation(changed);
+    ReturnChangedList(changed);
     return raw;
 }
 
@@ -133,9 +156,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
     transform_->Reparented();
 
-    std::vector<GameObject*> changed;
+    std::vector<GameObject*> changed = TakeChangedList();
     SetActiveInHierarchyRecursive(parent ? parent->activeInHierarchy_ : scene_ != nullptr, changed);
     NotifyActivation(changed);
+    ReturnChangedList(changed);
 }
 
 GameObject* GameObject::Find(const std::string& path) const {

@@ -39,6 +39,8 @@ World::~World() {
 }
 
 // --- The frame ---------------------------------------------------------------------------------
+// Subsystems are walked by index everywhere: a hook may add one (a click that puts an ad's overlay on
+// screen), and the push can move the list under a range-for.
 
 void World::Frame(double unscaledDeltaSeconds) {
     Time::BeginFrame(unscaledDeltaSeconds);
@@ -51,7 +53,7 @@ void World::Frame(double unscaledDeltaSeconds) {
     }
 
     // 2. Input for this frame.
-    for (WorldSubsystem* s : subsystems_) s->PollInput();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->PollInput();
 
     // 3. Start of every component enabled since the last frame.
     RunStarts();
@@ -66,8 +68,8 @@ void World::Frame(double unscaledDeltaSeconds) {
         ++steps;
         Time::BeginFixedStep();
         RunList(HookList::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
-        for (WorldSubsystem* s : subsystems_) s->FixedStep(static_cast<float>(fixedStep));
-        for (WorldSubsystem* s : subsystems_) s->DispatchContacts();
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(static_cast<float>(fixedStep));
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->DispatchContacts();
         Time::EndFixedStep();
     }
     if (steps == kMaxFixedStepsPerFrame && fixedAccumulator_ >= fixedStep) fixedAccumulator_ = 0;
@@ -77,10 +79,10 @@ void World::Frame(double unscaledDeltaSeconds) {
 
     // 6. Tweens with their callbacks, then timed sequences, then animation clips pose their objects
     //    (after all of these, so LateUpdate sees the frame's pose).
-    for (WorldSubsystem* s : subsystems_) s->UpdateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->UpdateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime());
     coroutines_->ResumeFrameWaits();
-    for (WorldSubsystem* s : subsystems_) s->ResumeSequences();
-    for (WorldSubsystem* s : subsystems_) s->Animate(Time::DeltaTime());
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->ResumeSequences();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate(Time::DeltaTime());
 
     // 7. LateUpdate.
     RunList(HookList::LateUpdate, [](Component* c) { c->LateUpdate(); });
@@ -89,11 +91,11 @@ void World::Frame(double unscaledDeltaSeconds) {
     FlushDestroyed();
 
     // 9. Render.
-    for (WorldSubsystem* s : subsystems_) s->Render();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
 
     // 10. End-of-frame waits (screen captures read the rendered frame here).
     coroutines_->ResumeEndOfFrameWaits();
-    for (WorldSubsystem* s : subsystems_) s->EndOfFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndOfFrame();
 
     Time::EndFrame();
 }
@@ -205,7 +207,7 @@ void World::OnActivationChanged(const std::vector<GameObject*>& changed, bool ac
 
 void World::StopComponent(Component& c) {
     coroutines_->StopAllOwnedBy(&c);
-    for (WorldSubsystem* s : subsystems_) s->OnComponentStopped(c);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnComponentStopped(c);
 }
 
 // --- Objects -----------------------------------------------------------------------------------
@@ -277,7 +279,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             if (c.awoken_) c.OnDestroy();
-            for (WorldSubsystem* s : subsystems_) s->OnComponentDestroyed(c);
+            for (size_t k = 0; k < subsystems_.size(); ++k) subsystems_[k]->OnComponentDestroyed(c);
         }
     std::unique_ptr<GameObject> owned = go->DetachFromOwner();
     owned.reset();
@@ -291,7 +293,7 @@ void World::DestroyComponentNow(Component* c) {
     }
     StopComponent(*c);
     if (c->awoken_) c->OnDestroy();
-    for (WorldSubsystem* s : subsystems_) s->OnComponentDestroyed(*c);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnComponentDestroyed(*c);
     for (int k = 0; k < static_cast<int>(HookList::Count); ++k) Withdraw(*c, static_cast<HookList>(k));
     auto it = std::find_if(go->components_.begin(), go->components_.end(),
                            [c](const auto& p) { return p.get() == c; });

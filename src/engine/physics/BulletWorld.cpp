@@ -690,20 +690,27 @@ namespace {
 
 Collider* ResolveCollider(ObjectId id) { return static_cast<Collider*>(Object::Resolve(id)); }
 
+/// The list of component ids an enter is delivered to, kept between enters so that taking a trigger
+/// does not allocate. An enter delivered from inside a callback finds it taken and uses its own.
+thread_local std::vector<ObjectId> spareComponents;
+
 /// OnTriggerEnter(other) on every enabled component of the object (by id, as it is when each call
 /// comes: callbacks may disable, destroy or add components).
 void EnterOn(ObjectId objectId, ObjectId otherId) {
     auto* go = static_cast<GameObject*>(Object::Resolve(objectId));
     if (!go) return;
     std::vector<ObjectId> components;
+    components.swap(spareComponents);
+    components.clear();
     components.reserve(go->GetComponentCount());
     for (size_t i = 0; i < go->GetComponentCount(); ++i) components.push_back(go->GetComponentAt(i)->GetInstanceId());
     for (ObjectId id : components) {
         auto* component = static_cast<Component*>(Object::Resolve(id));
         Collider* other = ResolveCollider(otherId);
-        if (!other) return;
+        if (!other) break;
         if (component && component->IsActiveAndEnabled()) component->OnTriggerEnter(*other);
     }
+    if (components.capacity() > spareComponents.capacity()) spareComponents.swap(components);
 }
 
 }  // namespace

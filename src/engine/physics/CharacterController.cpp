@@ -31,6 +31,21 @@ constexpr float WALL_TILT = 0.02f;
 /// A mesh sweep stops this close to the surface.
 constexpr float SWEEP_TOLERANCE = 1.0e-4f;
 
+/// The copy of a move's trigger enters that is delivered, kept between moves so that passing a trigger
+/// does not allocate. A move made from inside a trigger callback finds it taken and uses its own.
+thread_local std::vector<ContactPair> spareDelivery;
+
+std::vector<ContactPair> TakeDeliveryList() {
+    std::vector<ContactPair> list;
+    list.swap(spareDelivery);
+    list.clear();
+    return list;
+}
+
+void ReturnDeliveryList(std::vector<ContactPair>& list) {
+    if (list.capacity() > spareDelivery.capacity()) spareDelivery.swap(list);
+}
+
 /// The nearest convex solid a capsule sweep hits, and every convex trigger it touches on the way (the
 /// caller drops those beyond the solid: Bullet reports them while it still searches for the nearest).
 /// Mesh colliders in the way are only listed: SweepMesh handles them.
@@ -327,9 +342,11 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
     // Delivered from a copy: a callback may move this (or another) controller, or free this one.
     if (!enters.empty()) {
-        const std::vector<ContactPair> deliver(enters);
+        std::vector<ContactPair> deliver = TakeDeliveryList();
+        deliver.assign(enters.begin(), enters.end());
         enters.clear();
         world->Deliver(deliver);
+        ReturnDeliveryList(deliver);
     }
     return flags;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -273,14 +274,26 @@ bool FilePrefsStore::Save() {
     const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
     std::error_code ec;
+    // The levels of the data folder that do not exist yet; their entries must reach the disk too,
+    // or a power cut can take the new folder away with the first save inside it.
+    std::vector<fs::path> created;
+    for (fs::path level = folder_; !level.empty() && !fs::exists(level, ec); level = level.parent_path()) {
+        created.push_back(level);
+        if (level == level.parent_path()) break;
+    }
     fs::create_directories(folder_, ec);
     if (ec) {
         Log::Error("Preferences not saved: could not create the data folder " + Quoted(folder_) + " (" + ec.message() +
                    ")");
         return false;
     }
-    const fs::path temp = folder_ / TEMP_FILE_NAME;
     std::string error;
+    for (const fs::path& level : created) {
+        const fs::path parent = level.has_parent_path() ? level.parent_path() : fs::path(".");
+        // Not worth failing the save over: the file itself is still written and flushed.
+        if (!SyncFolder(parent, error)) Log::Warning("Preferences: " + error);
+    }
+    const fs::path temp = folder_ / TEMP_FILE_NAME;
     if (!WriteFileDurably(temp, text, error)) {
         Log::Error("Preferences not saved: " + error);
         ::unlink(temp.c_str());

@@ -206,3 +206,15 @@ TEST_F(AudioSystemTest, OpensTheDeviceOnTheDummyDriverAndPlaysThroughIt) {
 }
 
 }  // namespace
+
+TEST(NullAudioBackendTest, TheRecordOfPlaysStaysBoundedAndKeepsTheLatest) {
+    NullAudioBackend backend;
+    const auto first = MakeClip("Sounds/first");
+    const auto later = MakeClip("Sounds/later");
+    backend.PlayOneShot(first, 1);
+    for (size_t i = 0; i < 3 * NullAudioBackend::MAX_RECORDED_PLAYS; ++i) backend.PlayOneShot(later, 0.5f);
+    EXPECT_LE(backend.GetPlays().size(), NullAudioBackend::MAX_RECORDED_PLAYS);
+    EXPECT_GE(backend.GetPlays().size(), NullAudioBackend::MAX_RECORDED_PLAYS / 2);
+    EXPECT_EQ(backend.GetPlays().back(), (Play{"Sounds/later", 0.5f}));
+    EXPECT_NE(backend.GetPlays().front().clip, "Sounds/first") << "the oldest plays were dropped";
+}

@@ -96,6 +96,8 @@ TEST(JsonTest, TextThatIsNotARecordFailsQuietlyAndChangesNothing) {
         "", "not json", "{\"coins\": 1", "[1, 2]", "42", "null", "\"text\"",
         R"({"coins": "many"})", R"({"coins": 1.5})", R"({"coins": 3000000000})", R"({"vip": 1})",
         R"({"ownedSkins": "Red"})", R"({"ownedSkins": ["Red", 2]})", R"({"mood": "Sad"})", R"({"stats": [1]})",
+        // Beyond the float range: read as an infinity it would be saved as null, which does not read back.
+        R"({"skinProgress": 1e300})", R"({"skinProgress": -3.5e38})",
         "{\"coins\": 1, \"currentSkin\": \"a\xff\"}",
     };
     engine::LogCapture capture;

@@ -125,7 +125,7 @@ TEST_F(ResourcesTest, SceneRootsAreBuiltWiredAndAttachedInFileOrder) {
 
 TEST_F(ResourcesTest, MissingOrInvalidSceneCreatesNothing) {
     // The first root is valid; the second's fault must not leave the first behind.
-    Write("Scenes/Bad.json", R"({"objects": [{"name": "Fine"}, {"name": "Bad", "components": [{"type": "Nope"}]}]})");
+    Write("Scenes/Bad.json", R"({"objects": [{"name": "Fine"}, {"name": "Bad", "layer": 32}]})");
     engine::Scene* scene = world.CreateScene("S");
     const uint32_t liveBefore = engine::Object::LiveCount();
     {
@@ -138,7 +138,7 @@ TEST_F(ResourcesTest, MissingOrInvalidSceneCreatesNothing) {
         LogCapture capture;
         EXPECT_FALSE(Resources::InstantiateScene("Bad", world, *scene));
         ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
-        EXPECT_TRUE(capture.Contains(LogLevel::Error, FileLabel("Scenes/Bad.json") + ": /objects/1/components/0/type"));
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, FileLabel("Scenes/Bad.json") + ": /objects/1/layer"));
     }
     {
         LogCapture capture;

@@ -229,7 +229,6 @@ struct LoadErrorCase {
 
 TEST_F(TemplateTest, InvalidTemplatesFailWithOneLineNamingFileAndPath) {
     const LoadErrorCase cases[] = {
-        {"unknown type", R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component type 'Nope'"},
         {"unknown field", R"({"components": [{"type": "Marker", "fields": {"idd": 1}}]})",
          "/components/0/fields/idd: unknown field 'idd' of Marker"},
         {"wrong kind", R"({"children": [{"name": "a"}, {"components": [{"type": "Everything", "fields": {"text": 5}}]}]})",
@@ -275,8 +274,45 @@ TEST_F(TemplateTest, InvalidTemplatesFailWithOneLineNamingFileAndPath) {
     }
 }
 
+TEST_F(TemplateTest, AComponentOfAnUnknownTypeIsReportedAndLeftOutAndTheRestIsBuilt) {
+    // Content newer than the build: each unknown component has its line, in the file or the nested
+    // template it is written in, and everything else of the file, references included, is there.
+    Write("Props/Newer.json", R"({"name": "Newer", "components": [{"type": "Hologram", "fields": {"glow": 1}}]})");
+    Write("Levels/Mixed.json", R"({"name": "Mixed",
+      "components": [{"type": "Nope"}, {"type": "Everything", "fields": {"count": 4, "marker": {"ref": "A"}}}],
+      "children": [{"name": "A", "components": [{"type": "Marker", "fields": {"id": 2}}, {"type": "AlsoNope"}]},
+                   {"instance": "Props/Newer"}]})");
+    LogCapture capture;
+    auto mixed = Resources::LoadTemplate("Levels/Mixed");
+    ASSERT_TRUE(mixed);
+    std::vector<std::string> lines;
+    for (const engine::LogEntry& entry : capture.Entries())
+        if (entry.level == LogLevel::Error) lines.push_back(entry.message);
+    const std::vector<std::string> expected = {
+        FileLabel("Levels/Mixed.json") + ": /components/0/type: unknown component type 'Nope' (is it registered with "
+                                         "TypeRegistry?); the object 'Mixed' is built without it",
+        FileLabel("Levels/Mixed.json") + ": /children/0/components/1/type: unknown component type 'AlsoNope' (is it "
+                                         "registered with TypeRegistry?); the object 'A' is built without it",
+        FileLabel("Props/Newer.json") + ": /components/0/type: unknown component type 'Hologram' (is it registered "
+                                        "with TypeRegistry?); the object 'Newer' is built without it",
+    };
+    EXPECT_EQ(lines, expected);
+
+    GameObject* go = mixed->Instantiate();
+    auto* e = go->GetComponent<Everything>();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->count, 4);
+    ASSERT_TRUE(e->marker.Get());
+    EXPECT_EQ(e->marker.Get()->id, 2);
+    EXPECT_EQ(e->marker.Get()->GetGameObject(), go->Find("A"));
+    EXPECT_EQ(go->GetComponentCount(), 2u) << "its transform and Everything";
+    EXPECT_EQ(go->Find("A")->GetComponentCount(), 2u) << "its transform and Marker";
+    ASSERT_EQ(go->GetChildCount(), 2u);
+    EXPECT_EQ(go->GetChild(1)->GetName(), "Newer");
+}
+
 TEST_F(TemplateTest, AFaultInANestedTemplateIsReportedOnceInItsOwnFile) {
-    Write("Props/Broken.json", R"({"components": [{"type": "Nope"}]})");
+    Write("Props/Broken.json", R"({"components": [{"type": "Marker", "fields": {"idd": 1}}]})");
     Write("Levels/UsesBroken.json", R"({"children": [{"instance": "Props/Broken"}]})");
     Write("Cycle/A.json", R"({"children": [{"instance": "Cycle/B"}]})");
     Write("Cycle/B.json", R"({"children": [{"instance": "Cycle/A"}]})");
@@ -284,9 +320,10 @@ TEST_F(TemplateTest, AFaultInANestedTemplateIsReportedOnceInItsOwnFile) {
         LogCapture capture;
         EXPECT_EQ(Resources::LoadTemplate("Levels/UsesBroken"), nullptr);
         ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
-        EXPECT_EQ(capture.Entries().front().message,
-                  FileLabel("Props/Broken.json") + ": /components/0/type: unknown component type 'Nope' (is it registered "
-                                                   "with TypeRegistry?)");
+        const std::string& line = capture.Entries().front().message;
+        EXPECT_EQ(line.rfind(FileLabel("Props/Broken.json") + ": /components/0/fields/idd: unknown field 'idd' of Marker", 0),
+                  0u)
+            << line;
     }
     {
         LogCapture capture;

@@ -98,7 +98,7 @@ TEST_F(SceneManagerTest, SingleLoadReplacesEveryLoadedSceneAndKeepsMarkedObjects
 }
 
 TEST_F(SceneManagerTest, MissingOrInvalidSceneIsReportedAndChangesNothing) {
-    Write("Scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+    Write("Scenes/Broken.json", R"({"objects": [{"name": "X", "layer": 32}]})");
     SceneManager::LoadScene("Gameplay");
     world.Frame(kFrame);
     engine::LogCapture log;
@@ -111,7 +111,7 @@ TEST_F(SceneManagerTest, MissingOrInvalidSceneIsReportedAndChangesNothing) {
     world.Frame(kFrame);
     EXPECT_TRUE(broken.IsDone());
     EXPECT_FALSE(broken.Succeeded());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoSuchType"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Broken.json: /objects/0/layer"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Gameplay"}));
 }
 

@@ -1,6 +1,5 @@
-// libFuzzer target for the formula evaluator: any bytes as a height formula, a girth formula and a
-// whole expression. Clang only, so it stays out of the CMake build: tools/fuzz/run-formula-fuzz
-// builds it with the address and undefined-behaviour sanitizers and runs it.
+// Fuzz target for the formula evaluator: any bytes as a height formula, a girth formula and a whole
+// expression. tests/fuzz/run runs it under libFuzzer; fuzz_replay feeds it its corpus in the tests.
 //
 // Beyond "no crash, no hang, no undefined behaviour" it checks the evaluator's contract and two
 // properties that hold for every valid expression: the same value in parentheses (unless that one

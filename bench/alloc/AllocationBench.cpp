@@ -1,0 +1,271 @@
+// Allocation benchmark: heap allocations in steady-state headless frames of level 1, as the autoplay
+// bot runs it. This executable replaces the global operator new and delete with counting ones (only
+// here, never in the game), turns counting on at the end of the warm-up and counts every allocation
+// until the end of the last measured frame.
+//
+// The bot steers between frames and allocates for its own search; it is not part of the game, so
+// each allocation's call stack is kept and the ones that pass through Autoplay are counted apart.
+// With FR_ALLOC_SOURCES=N in the environment the N most frequent call stacks of the game's own
+// allocations are printed to stderr (build with symbols, e.g. RelWithDebInfo, for file and line via
+// addr2line; function names come from the exported symbols).
+//
+// Only operator new is seen: Bullet allocates through malloc (btAlignedAlloc), which is not counted.
+// Run in Release: ./build/bench/bench/alloc_bench
+
+#include <benchmark/benchmark.h>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <stdlib.h>  // mkdtemp, getenv
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSubsystem.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+constexpr int WARM_UP_FRAMES = 120;
+/// The bot crosses level 1's finish line near frame 785 (the finish and the result screen follow): the
+/// measured frames end before, while the character still runs past gates and gems.
+constexpr int MEASURED_FRAMES = 600;
+
+/// Frames kept from each call stack; the first ones are the counting operator itself.
+constexpr int STACK_DEPTH = 32;
+constexpr int SKIPPED_FRAMES = 2;
+/// Distinct call stacks kept; allocations from further ones are counted as "unrecorded".
+constexpr size_t STACK_SLOTS = 8192;
+
+constexpr size_t FRAME_WORDS = (MEASURED_FRAMES + 63) / 64;
+
+struct Stack {
+    void* frames[STACK_DEPTH];
+    int depth;
+    uint64_t count;
+    uint64_t bytes;
+    /// The measured frames this stack allocated in, one bit each.
+    uint64_t inFrame[FRAME_WORDS];
+};
+
+// Zero-initialised statics: nothing here allocates, so the counting operator can use them freely.
+Stack stacks[STACK_SLOTS];
+std::atomic<bool> counting{false};
+std::atomic<uint64_t> allocations{0};
+std::atomic<uint64_t> unrecorded{0};
+/// Set once the last measured frame ended (a run that stops sooner measured too little).
+std::atomic<bool> windowClosed{false};
+/// The measured frame now running, from 0.
+std::atomic<int> measuredFrame{0};
+thread_local bool inHook = false;
+
+uint64_t Hash(void* const* frames, int depth) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < depth; ++i) hash = (hash ^ reinterpret_cast<uintptr_t>(frames[i])) * 1099511628211ull;
+    return hash;
+}
+
+/// Counts one allocation and files its call stack (one thread at a time is enough: a headless run
+/// allocates on the main thread only, and a race costs at most one miscounted stack).
+void Note(size_t size) {
+    if (!counting.load(std::memory_order_relaxed) || inHook) return;
+    inHook = true;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    void* frames[STACK_DEPTH + SKIPPED_FRAMES];
+    const int got = backtrace(frames, STACK_DEPTH + SKIPPED_FRAMES);
+    const int depth = std::max(0, got - SKIPPED_FRAMES);
+    void* const* kept = frames + SKIPPED_FRAMES;
+    size_t slot = Hash(kept, depth) % STACK_SLOTS;
+    bool filed = false;
+    for (size_t probe = 0; probe < STACK_SLOTS && !filed; ++probe, slot = (slot + 1) % STACK_SLOTS) {
+        Stack& stack = stacks[slot];
+        if (stack.count == 0) {
+            std::memcpy(stack.frames, kept, sizeof(void*) * static_cast<size_t>(depth));
+            stack.depth = depth;
+        } else if (stack.depth != depth || std::memcmp(stack.frames, kept, sizeof(void*) * static_cast<size_t>(depth)) != 0) {
+            continue;
+        }
+        ++stack.count;
+        stack.bytes += size;
+        const size_t frame = static_cast<size_t>(measuredFrame.load(std::memory_order_relaxed)) % MEASURED_FRAMES;
+        stack.inFrame[frame / 64] |= uint64_t{1} << (frame % 64);
+        filed = true;
+    }
+    if (!filed) unrecorded.fetch_add(1, std::memory_order_relaxed);
+    inHook = false;
+}
+
+void* Allocate(size_t size) {
+    Note(size);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(size_t size, std::align_val_t alignment) {
+    Note(size);
+    const size_t align = static_cast<size_t>(alignment);
+    // aligned_alloc wants a multiple of the alignment.
+    if (void* p = std::aligned_alloc(align, (std::max<size_t>(size, 1) + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new[](size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+/// The readable name of the function a return address lies in ("?" when it exports none).
+std::string FunctionAt(void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_sname) {
+        char text[64];
+        std::snprintf(text, sizeof text, "? (%s+%#lx)", info.dli_fname ? std::filesystem::path(info.dli_fname).filename().c_str() : "?",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address) -
+                                                 reinterpret_cast<uintptr_t>(info.dli_fbase)));
+        return text;
+    }
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : info.dli_sname;
+    std::free(demangled);
+    return name;
+}
+
+bool FromTheBot(const Stack& stack) {
+    for (int i = 0; i < stack.depth; ++i)
+        if (FunctionAt(stack.frames[i]).find("Autoplay::") != std::string::npos) return true;
+    return false;
+}
+
+/// Turns counting on at the end of the warm-up and off at the end of the last measured frame.
+class AllocationWindow final : public engine::WorldSubsystem {
+public:
+    void EndOfFrame() override {
+        ++frames_;
+        measuredFrame.store(frames_ - WARM_UP_FRAMES);
+        if (frames_ == WARM_UP_FRAMES) counting.store(true);
+        if (frames_ == WARM_UP_FRAMES + MEASURED_FRAMES) {
+            counting.store(false);
+            windowClosed.store(true);
+        }
+    }
+
+private:
+    int frames_ = 0;
+};
+
+void PrintSources(const std::vector<const Stack*>& game, size_t shown) {
+    std::fprintf(stderr, "\nLargest sources of the game's allocations (per measured frame):\n");
+    for (size_t i = 0; i < std::min(shown, game.size()); ++i) {
+        const Stack& stack = *game[i];
+        std::fprintf(stderr, "\n%llu allocations (%.3f a frame), %llu bytes:\n", static_cast<unsigned long long>(stack.count),
+                     static_cast<double>(stack.count) / MEASURED_FRAMES, static_cast<unsigned long long>(stack.bytes));
+        for (int f = 0; f < std::min(stack.depth, 10); ++f) {
+            const std::string name = FunctionAt(stack.frames[f]);
+            std::fprintf(stderr, "    %p %.100s%s\n", stack.frames[f], name.c_str(), name.size() > 100 ? "..." : "");
+        }
+    }
+}
+
+void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
+    // The first backtrace loads the unwinder, which allocates: done here, before anything counts.
+    void* warm[4];
+    backtrace(warm, 4);
+    std::string folder = (std::filesystem::temp_directory_path() / "fr-alloc-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    const std::string frames = std::to_string(WARM_UP_FRAMES + MEASURED_FRAMES + 10);
+    std::memset(static_cast<void*>(stacks), 0, sizeof stacks);
+    allocations = unrecorded = 0;
+    measuredFrame = 0;
+    windowClosed = false;
+    bool measured = false;
+    for (auto _ : state) {
+        std::vector<const char*> argv = {"formula-runner", "--headless", "--autoplay", "--level", "1",
+                                         "--frames",       frames.c_str(), "--data-dir", folder.c_str()};
+        const int code = app::RunApplication(static_cast<int>(argv.size()), argv.data(), [&](engine::World& world) {
+            world.GetOrAddSubsystem<AllocationWindow>();
+            // In place of the game's own start, so the same scenes as a player's run.
+            engine::SceneManager::LoadScene("Startup");
+            engine::SceneManager::LoadScene("Gameplay");
+        });
+        counting.store(false);
+        if (code != 0 || !windowClosed.load()) {
+            state.SkipWithError(code != 0 ? "the run failed" : "the run ended before the last measured frame");
+            break;
+        }
+        measured = true;
+    }
+    std::filesystem::remove_all(folder);
+    if (!measured) return;
+    uint64_t bot = 0, gameBytes = 0;
+    uint64_t gameFrames[FRAME_WORDS] = {};
+    std::vector<const Stack*> game;
+    for (const Stack& stack : stacks) {
+        if (stack.count == 0) continue;
+        if (FromTheBot(stack)) {
+            bot += stack.count;
+        } else {
+            game.push_back(&stack);
+            gameBytes += stack.bytes;
+            for (size_t w = 0; w < FRAME_WORDS; ++w) gameFrames[w] |= stack.inFrame[w];
+        }
+    }
+    std::sort(game.begin(), game.end(), [](const Stack* a, const Stack* b) { return a->count > b->count; });
+    const double total = static_cast<double>(allocations.load());
+    state.counters["allocations_per_frame"] = (total - static_cast<double>(bot)) / MEASURED_FRAMES;
+    state.counters["bot_allocations_per_frame"] = static_cast<double>(bot) / MEASURED_FRAMES;
+    state.counters["bytes_per_frame"] = static_cast<double>(gameBytes) / MEASURED_FRAMES;
+    state.counters["frames"] = MEASURED_FRAMES;
+    int framesWithAllocations = 0;
+    for (uint64_t word : gameFrames) framesWithAllocations += __builtin_popcountll(word);
+    state.counters["frames_with_allocations"] = framesWithAllocations;
+    state.counters["unrecorded_stacks"] = static_cast<double>(unrecorded.load());
+    if (const char* shown = std::getenv("FR_ALLOC_SOURCES")) PrintSources(game, std::strtoul(shown, nullptr, 10));
+}
+BENCHMARK(BM_SteadyHeadlessFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,212 @@
+// bench_table: the one table of the project's figures, in markdown, from Google Benchmark's JSON
+// output (--benchmark_out=FILE --benchmark_out_format=json) and bench_probe's lines.
+//
+//   bench_table [--json FILE]... [--startup FILE] [--memory FILE]
+//
+// --startup and --memory name files of bench_probe lines (one per run): start-up is the median of
+// their marker times, peak memory the median of their maximum resident sets. A benchmark that was
+// repeated gives its median aggregate; one that was not, the median of its entries. A row whose
+// figure is missing says so instead of failing, so one broken case does not hide the others.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> entries;
+std::vector<std::string> probeStartup, probeMemory;
+
+std::optional<double> Median(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool SameBenchmark(const std::string& runName, const std::string& key) {
+    return runName.compare(0, key.size(), key) == 0 && (runName.size() == key.size() || runName[key.size()] == '/');
+}
+
+double UnitToSeconds(const std::string& unit) {
+    if (unit == "ns") return 1e-9;
+    if (unit == "us") return 1e-6;
+    if (unit == "ms") return 1e-3;
+    return 1;
+}
+
+/// The benchmark's figure: `field` is "real_time" (in seconds) or a counter's name. Empty when the
+/// benchmark did not run or failed.
+std::optional<double> Figure(const std::string& key, const std::string& field) {
+    std::vector<double> values;
+    std::optional<double> median;
+    for (const json& entry : entries) {
+        if (!SameBenchmark(entry.value("run_name", entry.value("name", "")), key)) continue;
+        if (entry.value("error_occurred", false)) return std::nullopt;
+        if (!entry.contains(field)) continue;
+        double value = entry[field].get<double>();
+        if (field == "real_time") value *= UnitToSeconds(entry.value("time_unit", "ns"));
+        if (entry.value("run_type", "") == "aggregate") {
+            if (entry.value("aggregate_name", "") == "median") median = value;
+        } else {
+            values.push_back(value);
+        }
+    }
+    return median ? median : Median(values);
+}
+
+/// Median of one key=value field over the probe lines.
+std::optional<double> ProbeFigure(const std::vector<std::string>& lines, const std::string& field) {
+    std::vector<double> values;
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        std::string word;
+        bool failed = false;
+        std::optional<double> value;
+        while (words >> word) {
+            const size_t eq = word.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string name = word.substr(0, eq);
+            const double number = std::stod(word.substr(eq + 1));
+            if (name == "exit" && number != 0) failed = true;
+            if (name == field && number >= 0) value = number;
+        }
+        if (!failed && value) values.push_back(*value);
+    }
+    return Median(values);
+}
+
+std::string Format(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+/// Whole number with thousands separators: 45000 -> "45,000".
+std::string Grouped(double value) {
+    const std::string digits = Format(std::round(value), 0);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+/// "median of 5 runs", "1 run".
+std::string RunsText(const std::vector<std::string>& lines) {
+    return lines.size() == 1 ? std::string("1 run") : "median of " + std::to_string(lines.size()) + " runs";
+}
+
+struct Row {
+    std::string what;
+    std::optional<double> figure;
+    std::function<std::string(double)> show;
+    std::string goal;
+    /// Whether the figure meets the goal; empty when there is no goal.
+    std::function<bool(double)> meets;
+};
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i], path = argv[i + 1];
+        if (flag == "--json") {
+            std::ifstream in(path);
+            const json document = json::parse(in, nullptr, false);
+            if (document.is_discarded() || !document.contains("benchmarks")) {
+                std::fprintf(stderr, "bench_table: %s is not Google Benchmark JSON output\n", path.c_str());
+                continue;
+            }
+            for (const json& entry : document["benchmarks"]) entries.push_back(entry);
+        } else if (flag == "--startup") {
+            probeStartup = ReadLines(path);
+        } else if (flag == "--memory") {
+            probeMemory = ReadLines(path);
+        } else {
+            std::fprintf(stderr, "usage: bench_table [--json FILE]... [--startup FILE] [--memory FILE]\n");
+            return 2;
+        }
+    }
+
+    const auto ns = [](double s) { return Format(s * 1e9, s * 1e9 < 10 ? 1 : 0) + " ns"; };
+    const auto us = [](double s) { return Format(s * 1e6, 1) + " µs"; };
+    const auto ms = [](double s) { return Format(s * 1e3, s * 1e3 < 1 ? 3 : 1) + " ms"; };
+    const auto below = [](double limit) { return [limit](double value) { return value <= limit; }; };
+    const std::optional<double> offscreenP90 = Figure("BM_Level1FrameOffscreen1080x1920", "p90_ms");
+    const std::optional<double> rss = ProbeFigure(probeMemory, "max_rss_kb");
+    const std::optional<double> startup = ProbeFigure(probeStartup, "marker_ms");
+    const std::optional<double> botAllocations = Figure("BM_SteadyHeadlessFrameAllocations", "bot_allocations_per_frame");
+
+    const std::vector<Row> rows = {
+        {"engine dispatch of one `Update` hook, per component per frame (10,000 components; `FrameWithUpdateHooks`)",
+         Figure("BM_FrameWithUpdateHooks", "per_component"), ns, "≤ 20 ns", below(20e-9)},
+        {"instantiating a 500-object level template (`InstantiateTemplate`)", Figure("BM_InstantiateTemplate", "real_time"),
+         [&](double s) {
+             const std::optional<double> each = Figure("BM_InstantiateTemplate", "per_object");
+             return us(s) + (each ? " (" + Format(*each * 1e6, 2) + " µs an object)" : "");
+         },
+         "", {}},
+        {"building a 300-unit road of 4 segments and 60 elements (`TrackBuildRoad`)", Figure("BM_TrackBuildRoad", "real_time"),
+         us, "", {}},
+        {"one gate formula evaluated, expression text included (`FormulaEvaluateGateFormula`)",
+         Figure("BM_FormulaEvaluateGateFormula", "real_time"), ns, "", {}},
+        {"one character move + one physics step with contacts, 300 colliders (`PhysicsMoveAndStep`)",
+         Figure("BM_PhysicsMoveAndStep", "real_time"), us, "", {}},
+        {"a whole autoplayed level-1 run, headless, start-up included (`AutoplayedRunOfLevel1`)",
+         Figure("BM_AutoplayedRunOfLevel1", "frames_per_second"), [](double v) { return Grouped(v) + " frames/s"; },
+         "≥ 20,000 frames/s", [](double v) { return v >= 20000; }},
+        {"a level-1 frame without rendering, `--headless` (`Level1FrameHeadless`, median frame)",
+         Figure("BM_Level1FrameHeadless", "real_time"), ms, "≤ 1 ms", below(1e-3)},
+        {"start-up to the first presented frame, `--offscreen` 1080×1920 (process start to its first frame's line, " +
+             RunsText(probeStartup) + ")",
+         startup ? std::optional<double>(*startup / 1000) : std::nullopt, ms, "≤ 300 ms", below(0.3)},
+        {"a level-1 frame rendered offscreen at 1080×1920, llvmpipe on 2 threads (`Level1FrameOffscreen1080x1920`, median frame)",
+         Figure("BM_Level1FrameOffscreen1080x1920", "real_time"),
+         [&](double s) { return ms(s) + (offscreenP90 ? " (p90 " + Format(*offscreenP90, 1) + " ms)" : ""); }, "≤ 16.7 ms",
+         below(16.7e-3)},
+        {"peak memory of a headless autoplayed level-1 run (maximum resident set, " + RunsText(probeMemory) + ")",
+         rss ? std::optional<double>(*rss / 1024) : std::nullopt, [](double mb) { return Format(mb, 1) + " MB"; },
+         "≤ 100 MB", below(100)},
+        {"heap allocations (operator new) in a steady-state headless level-1 frame, the bot's own left out "
+         "(`SteadyHeadlessFrameAllocations`)",
+         Figure("BM_SteadyHeadlessFrameAllocations", "allocations_per_frame"),
+         [&](double v) {
+             const std::optional<double> bytes = Figure("BM_SteadyHeadlessFrameAllocations", "bytes_per_frame");
+             const std::optional<double> frames = Figure("BM_SteadyHeadlessFrameAllocations", "frames");
+             const std::optional<double> with = Figure("BM_SteadyHeadlessFrameAllocations", "frames_with_allocations");
+             return Format(v, 2) + " a frame" + (bytes ? " (" + Format(*bytes, 0) + " bytes)" : "") +
+                    (frames && with ? ", in " + Format(*with, 0) + " of " + Format(*frames, 0) + " frames" : "") +
+                    (botAllocations ? "; the bot's own: " + Format(*botAllocations, 1) + " a frame" : "");
+         },
+         "0", [](double v) { return v == 0; }},
+    };
+
+    std::printf("| what | figure | goal | met |\n|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        const std::string figure = row.figure ? row.show(*row.figure) : "not measured";
+        const std::string met = !row.meets ? "" : !row.figure ? "?" : row.meets(*row.figure) ? "yes" : "**no**";
+        std::printf("| %s | %s | %s | %s |\n", row.what.c_str(), figure.c_str(), row.goal.empty() ? "—" : row.goal.c_str(),
+                    met.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+// Fuzz target for the shop's "shop_save" record: any bytes stored under the key, then the shop made
+// as at start with the shipped catalogue. Whatever the text, every id the shop keeps is a catalogue
+// skin (a saved id becomes a resource path), a skin is worn, and the shop's save reads back whole.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "engine/content/Json.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "shop/ShopManager.h"
+
+using engine::Prefs;
+
+namespace {
+
+constexpr const char* kTarget = "shop_save_fuzz";
+
+void Check(bool condition, const char* what) { fuzz::Require(condition, kTarget, what); }
+
+bool InCatalogue(const ShopData& catalogue, const std::string& id) {
+    for (const std::string& skin : catalogue.skinList)
+        if (skin == id) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::PrepareContent();
+    Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    Prefs::SetString(ShopManager::SAVE_NAME, fuzz::AsText(data, size));
+    {
+        engine::LogCapture log;
+        engine::World world;
+        ShopManager* shop = ShopManager::Instance();
+        Check(shop != nullptr && shop->Initialized(), "no shop");
+        Check(shop->HasCatalogue(), "the shipped catalogue did not load");
+        const ShopData& catalogue = shop->Data();
+        const ShopManager::ShopSave& record = shop->Record();
+        for (const auto* list : {&record.owned, &record.newUnlocks})
+            for (const std::string& id : *list) Check(InCatalogue(catalogue, id), "a kept id is not in the catalogue");
+        Check(InCatalogue(catalogue, shop->CurrentSkin()), "the worn skin is not in the catalogue");
+        Check(ShopManager::IsSafeSkinId(shop->CurrentSkin()), "the worn skin is not a safe id");
+        (void)shop->SkinInProgress(static_cast<int>(size) - 8);
+        (void)shop->IsFullSkin();
+
+        const ShopManager::ShopSave kept = record;
+        shop->SaveData();
+        ShopManager::ShopSave reread;
+        Check(engine::Json::FromJson(Prefs::GetString(ShopManager::SAVE_NAME), reread),
+              "the shop's own save cannot be read back");
+        Check(reread == kept, "the save reads back to another record");
+    }
+    Prefs::SetStore(nullptr);
+    return 0;
+}
