@@ -370,6 +370,24 @@ std::unique_ptr<AdsSdk>& CurrentSdk() {
     return sdk;
 }
 
+/// Decides a full-screen ad's load now and answers it after the settings' latency; `make` builds the
+/// ad (from the state, the unit and the response text) when the request was filled.
+template <class Loaded, class Make>
+void AnswerLoad(const std::shared_ptr<State>& state, const char* kind, const char* what, const std::string& unitId,
+                const AdsSdk::Request& request, Loaded loaded, Make make) {
+    std::optional<AdsSdk::Error> error = Decide(*state, kind, unitId, request);
+    LocalAdsClock* clock = ClockFor(*state, what);
+    if (!clock) return;
+    clock->Post(state->Settings().latencySeconds, [state, kind, unitId, error, loaded = std::move(loaded), make] {
+        if (!loaded) return;
+        if (error) {
+            loaded(nullptr, &*error);
+            return;
+        }
+        loaded(make(state, unitId, state->NextResponseText(kind, unitId)), nullptr);
+    });
+}
+
 }  // namespace
 
 // --- The current SDK -----------------------------------------------------------------------------
@@ -412,35 +430,19 @@ std::shared_ptr<AdsSdk::BannerView> LocalAdsSdk::CreateBannerView(const std::str
 }
 
 void LocalAdsSdk::LoadInterstitial(const std::string& unitId, const Request& request, LoadedInterstitial loaded) {
-    std::optional<Error> error = Decide(*state_, "interstitial", unitId, request);
-    LocalAdsClock* clock = ClockFor(*state_, "an interstitial load");
-    if (!clock) return;
-    clock->Post(state_->Settings().latencySeconds, [state = state_, unitId, error, loaded = std::move(loaded)] {
-        if (!loaded) return;
-        if (error) {
-            loaded(nullptr, &*error);
-            return;
-        }
-        loaded(std::make_shared<LocalInterstitial>(state, unitId, state->NextResponseText("interstitial", unitId)),
-               nullptr);
-    });
+    AnswerLoad(state_, "interstitial", "an interstitial load", unitId, request, std::move(loaded),
+               [](const std::shared_ptr<State>& state, const std::string& unit, std::string response) {
+                   return std::make_shared<LocalInterstitial>(state, unit, std::move(response));
+               });
 }
 
 void LocalAdsSdk::LoadRewarded(const std::string& unitId, const Request& request, LoadedRewarded loaded) {
-    std::optional<Error> error = Decide(*state_, "rewarded", unitId, request);
-    LocalAdsClock* clock = ClockFor(*state_, "a rewarded load");
-    if (!clock) return;
-    clock->Post(state_->Settings().latencySeconds, [state = state_, unitId, error, loaded = std::move(loaded)] {
-        if (!loaded) return;
-        if (error) {
-            loaded(nullptr, &*error);
-            return;
-        }
-        const AdsSettings& settings = state->Settings();
-        loaded(std::make_shared<LocalRewarded>(state, unitId, state->NextResponseText("rewarded", unitId),
-                                               Reward{settings.rewardType, settings.rewardAmount}),
-               nullptr);
-    });
+    AnswerLoad(state_, "rewarded", "a rewarded load", unitId, request, std::move(loaded),
+               [](const std::shared_ptr<State>& state, const std::string& unit, std::string response) {
+                   const AdsSettings& settings = state->Settings();
+                   return std::make_shared<LocalRewarded>(state, unit, std::move(response),
+                                                          Reward{settings.rewardType, settings.rewardAmount});
+               });
 }
 
 const std::vector<LocalAdsSdk::RequestRecord>& LocalAdsSdk::GetRequests() const { return state_->requests; }
