@@ -109,6 +109,9 @@ void Renderer::AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std:
 void Renderer::Render() {
     World* world = World::Current();
     if (!world || !EnsureBackend()) return;
+    // Asked first: the UI may build this frame's picture now, and the answer decides which cameras draw.
+    ScreenCover* cover = world->FindSubsystem<ScreenCover>();
+    screenCovered_ = cover && cover->CoversScreen();
     backend_->BeginFrame();
     std::erase_if(depthTextures_, [](const DepthEntry& entry) {
         const Camera* camera = entry.camera.Get();
@@ -167,16 +170,18 @@ void Renderer::Render() {
     pass.fogEnd = RenderSettings::fogEndDistance;
 
     // Whatever no camera covers is black, not the previous frame: clear the screen unless its first
-    // camera clears it anyway.
+    // camera clears it anyway, or the UI will paint over all of it.
     const auto firstOnScreen = std::find_if(cameras_.begin(), cameras_.end(),
                                             [](const Camera* c) { return c->targetTexture.empty(); });
-    if (firstOnScreen == cameras_.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth ||
-        (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing) {
+    if (!screenCovered_ &&
+        (firstOnScreen == cameras_.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth ||
+         (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing)) {
         backend_->BindTarget(nullptr, Screen::Width(), Screen::Height());
         backend_->Clear(true, Color::Black(), true);
     }
 
     for (Camera* camera : cameras_) {
+        if (screenCovered_ && camera->targetTexture.empty()) continue;
         const GlRenderTarget* target = nullptr;
         int width = Screen::Width(), height = Screen::Height();
         if (!camera->targetTexture.empty()) {

@@ -16,6 +16,13 @@
 // ReadDepthTexture. The texture goes when the camera is destroyed or switches depthTexture off (at the
 // next Render); a disabled camera keeps its last one. Cameras without the switch cost nothing.
 //
+// Cameras hidden by the screen UI are not drawn. Before any camera, Render asks the world's
+// ScreenCover (the screen UI, see UiRenderer) whether what it draws over the frame hides every screen
+// pixel under opaque colour. The UI answers from this frame's layout, since every update of the frame
+// has run by then, so the frame a cover opens or closes is already drawn right. When it is hidden, the
+// cameras drawing to the screen are left out, and so is the screen's clear; cameras drawing into render
+// textures still draw, as the UI may show them. A left-out camera's depth texture keeps its last pass.
+//
 // GL only: the renderer needs the window's GL context to be current from its first Render on. Runs
 // without a window (--headless) simply have no renderer. Game code reaches it through Current().
 
@@ -62,6 +69,19 @@ public:
     /// Size of a render texture that a camera names before anyone sized it (CreateRenderTexture).
     static constexpr int DEFAULT_RENDER_TEXTURE_SIZE = 256;
 
+    /// What draws over the cameras' picture on the screen later in the frame, as a module of the
+    /// world (World::GetOrAddSubsystem) that also derives from this.
+    class ScreenCover {
+    public:
+        /// Asked once a frame at the start of Render, with the GL context current and before any
+        /// camera draws: true only if what it will draw this frame hides every pixel of the screen
+        /// under opaque colour, whatever the cameras put there.
+        virtual bool CoversScreen() = 0;
+
+    protected:
+        ~ScreenCover() = default;
+    };
+
     Renderer();
     ~Renderer() override;
 
@@ -106,6 +126,8 @@ public:
 
     /// What the last frame drew (the developer overlay, tests).
     int GetDrawCallCount() const { return drawCalls_; }
+    /// Whether the last Render left out the screen's cameras, the screen UI hiding the whole screen.
+    bool WasScreenCovered() const { return screenCovered_; }
     int64_t GetTriangleCount() const { return triangles_; }
     /// GPU copies of meshes currently kept.
     size_t GetUploadedMeshCount() const;
@@ -144,6 +166,7 @@ private:
     TextMeshCache textMeshes_;
     int drawCalls_ = 0;
     int64_t triangles_ = 0;
+    bool screenCovered_ = false;
 };
 
 }  // namespace engine

@@ -1,8 +1,15 @@
 #pragma once
 // What the screen UI draws in one frame, as plain data (no GL): coloured, textured triangles in screen
-// pixels, in drawing order, cut into batches that share a texture and a clip rectangle. UiRenderer
-// fills it from the canvases and hands it to the GL side; tests read it without a window.
+// pixels, in drawing order, cut into batches that share a texture, a clip rectangle and whether every
+// colour in them is opaque. UiRenderer fills it from the canvases and hands it to the GL side; tests
+// read it without a window.
+//
+// The list also finds the last quad that hides the whole screen (FindScreenCover): nothing before it
+// can show, so the GL side starts drawing there, and the renderer leaves out the cameras that draw to
+// the screen under it (see UiRenderer).
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,12 +56,26 @@ struct UiBatch {
     /// Whether drawing is cut to `clip` (screen pixels).
     bool clipped = false;
     UiRect clip;
+    /// Every colour in the batch has alpha 1, so over a picture without translucent pixels (or none)
+    /// it may be drawn without blending. Batches of plain colours and pictures are cut where this
+    /// changes; a font's atlas or a render texture always blends, so their batches are not.
+    bool opaque = false;
     size_t firstVertex = 0;
     size_t vertexCount = 0;
 };
 
+/// Whether every pixel of the picture has alpha 1 (false for an empty one).
+bool IsOpaque(const Texture2D& picture);
+
 class UiDrawList {
 public:
+    /// Says whether a batch's picture has no translucent pixel (asked only of pictures, never of plain
+    /// colours, and only for a quad that would otherwise cover the screen).
+    using OpaqueTest = std::function<bool(const UiTexture&)>;
+
+    /// No quad covers the screen (GetCoverVertex).
+    static constexpr size_t NO_COVER = static_cast<size_t>(-1);
+
     /// Empties the list, keeping the vertices' room.
     void Clear();
     /// Cuts what follows to `clip` (screen pixels), or nothing when `clipped` is false.
@@ -62,6 +83,22 @@ public:
     /// A quad given by its corners in order round its edge (bottom-left, top-left, top-right,
     /// bottom-right of the picture), as two triangles. Nothing for a fully transparent colour.
     void AddQuad(const Vector2 (&corners)[4], const Vector2 (&uv)[4], Color color, const UiTexture& texture);
+
+    /// Once the list is complete: finds the last quad that hides every pixel of a width × height
+    /// screen under opaque colour (its colour's alpha 1; a plain colour, or a Picture or Memory texture
+    /// `isOpaque` accepts; its corners around every pixel centre of the screen; not clipped, or clipped
+    /// to a rectangle holding the screen). Returns whether there is one; kept until the next Clear.
+    bool FindScreenCover(int width, int height, const OpaqueTest& isOpaque);
+    /// Whether FindScreenCover found a cover.
+    bool CoversScreen() const { return coverVertex_ != NO_COVER; }
+    /// The first vertex of the covering quad (what comes before it cannot show), or NO_COVER.
+    size_t GetCoverVertex() const { return coverVertex_; }
+
+    /// The most texels of a textureWidth × textureHeight picture that one screen pixel spans along x or
+    /// y in any triangle of `vertexCount` vertices from `firstVertex` (GL's scale factor; its log2 is
+    /// the mipmap level sampled): at 1 or less the picture is drawn at its size or larger, and plain
+    /// linear filtering gives what trilinear mipmapped filtering would. 0 for triangles of no size.
+    float TexelsPerPixel(size_t firstVertex, size_t vertexCount, float textureWidth, float textureHeight) const;
 
     const std::vector<UiVertex>& GetVertices() const { return vertices_; }
     const std::vector<UiBatch>& GetBatches() const { return batches_; }
@@ -72,6 +109,7 @@ private:
     std::vector<UiBatch> batches_;
     bool clipped_ = false;
     UiRect clip_;
+    size_t coverVertex_ = NO_COVER;
 };
 
 }  // namespace engine

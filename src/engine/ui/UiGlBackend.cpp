@@ -1,5 +1,6 @@
 #include "engine/ui/UiGlBackend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -28,7 +29,7 @@ void main() {
 }
 )";
 
-constexpr const char* FRAGMENT_SHADER = R"(#version 330 core
+constexpr const char* TEXTURED_FRAGMENT_SHADER = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -36,11 +37,28 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
 
-/// Pictures are stretched to rectangles, never tiled: their edges must not pick up the far side.
-void ClampEdges(const GlTexture& texture) {
-    glBindTexture(GL_TEXTURE_2D, texture.Id());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+constexpr const char* PLAIN_FRAGMENT_SHADER = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+/// Pictures up to this many texels keep a table of their white areas (UI sprites are 128 × 128; the
+/// larger skin pictures are never stretched over a big area).
+constexpr int MAX_WHITE_AREA_TEXELS = 256 * 256;
+
+/// A little over 1, so layout rounding (a 128-pixel picture laid out 127.99 pixels wide) still counts
+/// as drawn at its size: trilinear filtering would read the next level down by that share, unseen.
+constexpr float LINEAR_UP_TO_TEXELS_PER_PIXEL = 1.001f;
+
+GLuint MakeSampler(GLint minFilter) {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return sampler;
 }
 
 }  // namespace
@@ -48,12 +66,16 @@ void ClampEdges(const GlTexture& texture) {
 UiGlBackend::~UiGlBackend() {
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+    if (linearSampler_) glDeleteSamplers(1, &linearSampler_);
+    if (trilinearSampler_) glDeleteSamplers(1, &trilinearSampler_);
 }
 
 bool UiGlBackend::Init(std::string& error) {
-    if (!program_.Build("screen UI", VERTEX_SHADER, FRAGMENT_SHADER, error)) return false;
-    screenSize_ = program_.Uniform("uScreenSize");
-    sampler_ = program_.Uniform("uTexture");
+    if (!textured_.Build("screen UI", VERTEX_SHADER, TEXTURED_FRAGMENT_SHADER, error)) return false;
+    if (!plain_.Build("screen UI (plain colour)", VERTEX_SHADER, PLAIN_FRAGMENT_SHADER, error)) return false;
+    texturedScreenSize_ = textured_.Uniform("uScreenSize");
+    plainScreenSize_ = plain_.Uniform("uScreenSize");
+    sampler_ = textured_.Uniform("uTexture");
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vertexArray_);
@@ -66,52 +88,120 @@ bool UiGlBackend::Init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
-    white_.Upload(Texture2D(1, 1, Color32{255, 255, 255, 255}));
-    ClampEdges(white_);
+    linearSampler_ = MakeSampler(GL_LINEAR);
+    trilinearSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR);
     return true;
 }
 
-GLuint UiGlBackend::TextureFor(const UiTexture& texture) {
+UiGlBackend::Picture UiGlBackend::Upload(const Texture2D& source, bool whiteAreas) {
+    Picture picture;
+    picture.gpu = std::make_unique<GlTexture>();
+    picture.gpu->Upload(source);
+    const int w = picture.width = source.Width();
+    const int h = picture.height = source.Height();
+    picture.opaque = IsOpaque(source);
+    if (whiteAreas && w > 0 && h > 0 && w * h <= MAX_WHITE_AREA_TEXELS) {
+        const size_t stride = static_cast<size_t>(w) + 1;
+        std::vector<uint32_t>& table = picture.whiteAreas;
+        table.assign(stride * (static_cast<size_t>(h) + 1), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color32 c = source.GetPixel(x, y);
+                const uint32_t other = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 ? 0 : 1;
+                table[(y + 1) * stride + x + 1] =
+                    other + table[y * stride + x + 1] + table[(y + 1) * stride + x] - table[y * stride + x];
+            }
+    }
+    return picture;
+}
+
+bool UiGlBackend::SamplesOnlyWhite(const UiDrawList& list, size_t firstVertex, const Sampled& texture) {
+    if (!texture.whiteAreas) return false;
+    const UiVertex* quad = &list.GetVertices()[firstVertex];
+    float u0 = quad[0].u, u1 = quad[0].u, v0 = quad[0].v, v1 = quad[0].v;
+    for (int i = 1; i < 6; ++i) {
+        u0 = std::min(u0, quad[i].u);
+        u1 = std::max(u1, quad[i].u);
+        v0 = std::min(v0, quad[i].v);
+        v1 = std::max(v1, quad[i].v);
+    }
+    // Linear filtering at texture coordinate s reads the texels either side of s × size − ½ (clamped
+    // at the edges); one more on each side allows for rounding in what the rasteriser interpolates.
+    auto span = [](float lo, float hi, int size, int& first, int& last) {
+        const float texels = static_cast<float>(size);
+        // Clamped before the conversion: coordinates far outside the picture read its edge.
+        first = static_cast<int>(std::floor(std::clamp(lo * texels - 0.5f, -2.0f, texels))) - 1;
+        last = static_cast<int>(std::floor(std::clamp(hi * texels - 0.5f, -2.0f, texels))) + 2;
+        first = std::clamp(first, 0, size - 1);
+        last = std::clamp(last, 0, size - 1);
+    };
+    int x0, x1, y0, y1;
+    span(u0, u1, texture.width, x0, x1);
+    span(v0, v1, texture.height, y0, y1);
+    const std::vector<uint32_t>& table = *texture.whiteAreas;
+    const size_t stride = static_cast<size_t>(texture.width) + 1;
+    auto at = [&](int x, int y) { return table[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]; };
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) == 0;
+}
+
+UiGlBackend::Sampled UiGlBackend::SampledOf(const Picture& picture) {
+    Sampled sampled;
+    if (!picture.gpu) {
+        sampled.plain = true;
+        return sampled;
+    }
+    sampled.id = picture.gpu->Id();
+    sampled.opaque = picture.opaque;
+    sampled.mipmapped = true;
+    sampled.width = picture.width;
+    sampled.height = picture.height;
+    if (!picture.whiteAreas.empty()) sampled.whiteAreas = &picture.whiteAreas;
+    return sampled;
+}
+
+UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture) {
     switch (texture.kind) {
-        case UiTexture::Kind::Solid: return white_.Id();
+        case UiTexture::Kind::Solid: break;
         case UiTexture::Kind::RenderTexture: {
+            // Its own size and no mipmaps: always sampled linearly, as its texture is set up to be.
             const Renderer* renderer = Renderer::Current();
-            return renderer ? renderer->GetRenderTextureId(texture.name) : 0;
+            Sampled sampled;
+            sampled.id = renderer ? renderer->GetRenderTextureId(texture.name) : 0;
+            return sampled;
         }
         case UiTexture::Kind::Memory: {
-            if (!texture.picture) return white_.Id();
+            if (!texture.picture) break;
             MemoryEntry& entry = memory_[texture.picture.get()];
             // A freed picture's address can come back for a new one: the expired handle tells them apart.
-            if (!entry.gpu || entry.source.expired()) {
+            if (!entry.picture.gpu || entry.source.expired()) {
                 entry.source = texture.picture;
-                entry.gpu = std::make_unique<GlTexture>();
-                entry.gpu->Upload(*texture.picture);
-                ClampEdges(*entry.gpu);
+                // A font's atlas: its letters are never stretched white areas.
+                entry.picture = Upload(*texture.picture, false);
             }
-            return entry.gpu->Id();
+            return SampledOf(entry.picture);
         }
         case UiTexture::Kind::Picture: {
             auto found = pictures_.find(texture.name);
             if (found == pictures_.end()) {
-                std::unique_ptr<GlTexture> gpu;
+                Picture loaded;
                 std::filesystem::path path;
                 std::string why;
                 if (!Resources::Locate(texture.name, ".png", path, why)) {
                     Log::Warning("UI picture '" + texture.name + "': " + why + "; drawing a plain colour");
                 } else if (std::optional<Texture2D> picture = Png::Read(path, &why)) {
-                    gpu = std::make_unique<GlTexture>();
-                    gpu->Upload(*picture);
-                    ClampEdges(*gpu);
+                    loaded = Upload(*picture, true);
                 } else {
                     Log::Warning("UI picture '" + texture.name + "' (" + path.string() + "): " + why +
                                  "; drawing a plain colour");
                 }
-                found = pictures_.emplace(texture.name, std::move(gpu)).first;
+                found = pictures_.emplace(texture.name, std::move(loaded)).first;
             }
-            return found->second ? found->second->Id() : white_.Id();
+            return SampledOf(found->second);
         }
     }
-    return white_.Id();
+    Sampled plain;
+    plain.plain = true;
+    return plain;
 }
 
 void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
@@ -126,11 +216,13 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    glUniform2f(screenSize_, static_cast<float>(width), static_cast<float>(height));
+    const float screenWidth = static_cast<float>(width), screenHeight = static_cast<float>(height);
+    textured_.Use();
+    glUniform2f(texturedScreenSize_, screenWidth, screenHeight);
     glUniform1i(sampler_, 0);
+    plain_.Use();
+    glUniform2f(plainScreenSize_, screenWidth, screenHeight);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -143,10 +235,35 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
 
+    // Nothing under the last quad that covers the whole screen can show.
+    const size_t start = list.CoversScreen() ? list.GetCoverVertex() : 0;
     bool scissor = false;
+    // Unknown at first, so the first run sets them.
+    int blending = -1, textured = -1;
+    GLuint boundSampler = 0;
+    // Vertices [from, to) drawn with that sampler (0: as their plain colour, sampling nothing).
+    auto drawRun = [&](size_t from, size_t to, GLuint sampler, bool blend) {
+        if (static_cast<int>(blend) != blending) {
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            blending = blend;
+        }
+        if (static_cast<int>(sampler != 0) != textured) {
+            (sampler ? textured_ : plain_).Use();
+            textured = sampler != 0;
+        }
+        if (sampler && sampler != boundSampler) {
+            glBindSampler(0, sampler);
+            boundSampler = sampler;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+        ++drawCalls_;
+    };
     for (const UiBatch& batch : list.GetBatches()) {
-        const GLuint texture = TextureFor(batch.texture);
-        if (!texture || batch.vertexCount == 0) continue;
+        const size_t end = batch.firstVertex + batch.vertexCount;
+        if (batch.vertexCount == 0 || end <= start) continue;
+        const Sampled texture = TextureFor(batch.texture);
+        if (!texture.plain && !texture.id) continue;
         if (batch.clipped) {
             if (!scissor) glEnable(GL_SCISSOR_TEST);
             scissor = true;
@@ -157,11 +274,41 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
             glDisable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
-        ++drawCalls_;
+        const size_t first = std::max(batch.firstVertex, start);
+        // An opaque colour covers what is below whether blended or not.
+        const bool plainBlend = !batch.opaque;
+        if (texture.plain) {
+            drawRun(first, end, 0, plainBlend);
+            continue;
+        }
+        const bool texturedBlend = !(batch.opaque && texture.opaque);
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        if (!texture.mipmapped) {
+            drawRun(first, end, linearSampler_, texturedBlend);
+            continue;
+        }
+        // Quad by quad: a sliced picture's corners may be drawn smaller than the picture while its
+        // middle is stretched, and only the smaller parts need the mipmaps, only the middle is white.
+        const float textureWidth = static_cast<float>(texture.width), textureHeight = static_cast<float>(texture.height);
+        auto samplerFor = [&](size_t quad) -> GLuint {
+            if (list.TexelsPerPixel(quad, 6, textureWidth, textureHeight) > LINEAR_UP_TO_TEXELS_PER_PIXEL)
+                return trilinearSampler_;
+            return SamplesOnlyWhite(list, quad, texture) ? 0 : linearSampler_;
+        };
+        size_t runStart = first;
+        GLuint runSampler = samplerFor(first);
+        for (size_t quad = first + 6; quad < end; quad += 6) {
+            const GLuint sampler = samplerFor(quad);
+            if (sampler == runSampler) continue;
+            drawRun(runStart, quad, runSampler, runSampler ? texturedBlend : plainBlend);
+            runStart = quad;
+            runSampler = sampler;
+        }
+        drawRun(runStart, end, runSampler, runSampler ? texturedBlend : plainBlend);
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
+    // Textures drawn after the UI (the developer overlay, the next frame's materials) use their own settings.
+    if (boundSampler) glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
+#include "engine/content/Resources.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdOverlay.h"
 #include "engine/platform/DesktopToast.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Png.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -62,6 +66,42 @@ void UiRenderer::Build() {
     list_.SetClip(false, {});
     AddAds();
     AddToast();
+    list_.FindScreenCover(Screen::Width(), Screen::Height(), [this](const UiTexture& texture) {
+        if (texture.kind == UiTexture::Kind::Picture) return IsOpaquePicture(texture.name);
+        return texture.kind == UiTexture::Kind::Memory && texture.picture && IsOpaque(*texture.picture);
+    });
+}
+
+void UiRenderer::BuildOnce() {
+    // Built by CoversScreen earlier in this frame's render phase: nothing has run since that could
+    // change the UI (the renderer's pass runs no game code).
+    if (prebuilt_ && prebuiltFrame_ == Time::FrameCount()) {
+        prebuilt_ = false;
+        return;
+    }
+    prebuilt_ = false;
+    Build();
+}
+
+bool UiRenderer::IsOpaquePicture(const std::string& name) {
+    // Only pictures of quads that cover the screen are asked about: a handful at most, each read once
+    // (by file, so another content folder finds its own). A missing or broken one counts as
+    // translucent; the GL side reports it.
+    std::filesystem::path path;
+    std::string why;
+    if (!Resources::Locate(name, ".png", path, why)) return false;
+    auto [found, added] = opaquePictures_.try_emplace(path.string(), false);
+    if (added)
+        if (std::optional<Texture2D> picture = Png::Read(path, &why)) found->second = IsOpaque(*picture);
+    return found->second;
+}
+
+bool UiRenderer::CoversScreen() {
+    started_ = true;
+    Build();
+    prebuilt_ = true;
+    prebuiltFrame_ = Time::FrameCount();
+    return output_ == Output::Screen && list_.CoversScreen() && EnsureBackend();
 }
 
 bool UiRenderer::EnsureFont() {
@@ -169,7 +209,7 @@ void UiRenderer::AddToast() {
 
 void UiRenderer::Render() {
     started_ = true;
-    Build();
+    BuildOnce();
     if (output_ == Output::None || !EnsureBackend()) return;
     backend_->Draw(list_, Screen::Width(), Screen::Height());
 }

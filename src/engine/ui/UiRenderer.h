@@ -6,19 +6,34 @@
 // screen.
 //
 // Each frame it lays the canvases out, tints the graphics their buttons target, and builds one list of
-// quads (UiDrawList) cut into batches by texture and clip, drawn with one shader, a draw call per
-// batch: neighbouring graphics with the same picture (plain colours, one font) share a call.
+// quads (UiDrawList) cut into batches by texture, clip and opacity, a draw call per batch: neighbouring
+// graphics with the same picture (plain colours, one font) share a call. See UiGlBackend for how each
+// batch is drawn as cheaply as it can be.
+//
+// A screen hidden by the UI does not draw the 3D frame under it. The UI is the renderer's ScreenCover:
+// at the start of the renderer's pass (phase 9, every update of the frame done, so this frame's layout)
+// it builds the frame's list and looks for the last quad that hides the whole screen: an opaque colour
+// (alpha 1 after tint and group alphas) that is plain or over a picture without translucent pixels, and
+// whose corners lie around every pixel of the screen, with no clip cutting it; the ads' full-screen
+// backdrop counts as any graphic does. A full-screen Image with an opaque colour and no sprite (a
+// screen's backdrop) is such a quad. Then the renderer leaves out the cameras that draw to the screen
+// (cameras drawing into render textures still draw), and this UI draws from that quad on. Its own Render
+// later in the phase draws the list built then. With Output::None nothing is drawn, so it never claims
+// to cover the screen (GetDrawList still tells whether the list would).
 //
 // Runs with a window draw it through GL (the application adds it); tests may run it with Output::None,
 // where it builds the list (GetDrawList) and draws nowhere.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/WorldSubsystem.h"
 #include "engine/math/Color.h"
 #include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiTree.h"
 
@@ -27,7 +42,7 @@ namespace engine {
 class Button;
 class UiGlBackend;
 
-class UiRenderer final : public WorldSubsystem {
+class UiRenderer final : public WorldSubsystem, public Renderer::ScreenCover {
 public:
     enum class Output {
         /// The screen, through GL: the window's GL context must be current from the first Render on.
@@ -56,6 +71,9 @@ public:
     void SetOutput(Output output);
 
     void Render() override;
+    /// Builds this frame's list (Render then draws it) and says whether it hides the whole screen; false
+    /// with Output::None or when the GL side cannot start.
+    bool CoversScreen() override;
 
     /// What the last Render built (screen pixels, drawing order).
     const UiDrawList& GetDrawList() const { return list_; }
@@ -72,7 +90,11 @@ private:
         TextLayout layout;
     };
 
+    /// Builds the frame's list unless it was built for this frame already.
+    void BuildOnce();
     void Build();
+    /// Whether a picture resource has no translucent pixel (read once per name; false when unreadable).
+    bool IsOpaquePicture(const std::string& name);
     void AddAds();
     void AddToast();
     /// A plain-colour rectangle in screen pixels.
@@ -89,6 +111,11 @@ private:
     UiDrawList list_;
     std::vector<UiTree::Entry> entries_;
     std::vector<Button*> buttons_;
+    /// The frame whose list CoversScreen built, while Render has not drawn it yet.
+    bool prebuilt_ = false;
+    uint64_t prebuiltFrame_ = 0;
+    /// Whether each picture file asked about has no translucent pixel.
+    std::unordered_map<std::string, bool> opaquePictures_;
     std::shared_ptr<const Font> toastFont_;
     TextLayout toastLayout_;
     std::string toastText_;

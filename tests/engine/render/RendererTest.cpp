@@ -677,4 +677,51 @@ TEST_F(RendererTest, OnlyCamerasWithTheSwitchKeepADepthTextureAndItIsFreedWithTh
     EXPECT_EQ(renderer->GetDepthTextureCount(), 0u) << "freed with its camera";
 }
 
+/// Stands in for the screen UI: says the screen is hidden when told to.
+class FakeCover final : public WorldSubsystem, public Renderer::ScreenCover {
+public:
+    bool CoversScreen() override {
+        ++asked;
+        return covers;
+    }
+    bool covers = false;
+    int asked = 0;
+};
+
+TEST_F(RendererTest, AHiddenScreenLeavesOutTheScreensCamerasAndClearButRenderTextureCamerasStillDraw) {
+    Camera* screenCamera = AddCamera();
+    screenCamera->cullingMask = ~(1 << 6);
+    Camera* preview = AddCamera({0, 0, -5}, "Preview");
+    preview->targetTexture = "Preview";
+    preview->backgroundColor = Color::Black();
+    preview->cullingMask = 1 << 6;
+    LightByAmbientOnly();
+    MeshRenderer* onScreen = AddQuad({0, 0, 0}, Color::Red());
+    onScreen->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+    MeshRenderer* previewed = AddQuad({0, 0, 0}, Color::Yellow());
+    previewed->GetGameObject()->SetLayer(6);
+    renderer->CreateRenderTexture("Preview", 32, 40);
+    FakeCover& cover = world->GetOrAddSubsystem<FakeCover>();
+
+    const Texture2D open = Draw();
+    EXPECT_FALSE(renderer->WasScreenCovered());
+    EXPECT_EQ(renderer->GetDrawCallCount(), 2);
+    EXPECT_TRUE(Near(Centre(open), Rgb(Color::Red()), 1));
+
+    // Hidden: what the screen camera would now draw differently (another background) never reaches
+    // the screen, which keeps the last frame's pixels; the preview draws its new colour.
+    cover.covers = true;
+    screenCamera->backgroundColor = Color::Blue();
+    previewed->materials[0]->color = Color::Green();
+    const Texture2D hidden = Draw();
+    EXPECT_TRUE(renderer->WasScreenCovered());
+    EXPECT_EQ(renderer->GetDrawCallCount(), 1) << "the preview's quad alone";
+    EXPECT_TRUE(Near(hidden.GetPixel(1, 1), Rgb(BACKGROUND), 1)) << "neither cleared nor drawn";
+    EXPECT_TRUE(Near(renderer->ReadRenderTexture("Preview").GetPixel(16, 20), Rgb(Color::Green()), 1));
+
+    cover.covers = false;
+    EXPECT_TRUE(Near(Draw().GetPixel(1, 1), Rgb(Color::Blue()), 1));
+    EXPECT_EQ(cover.asked, 3) << "once a frame";
+}
+
 }  // namespace

@@ -9,17 +9,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/DesktopToast.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Png.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -30,6 +36,7 @@
 #include "engine/ui/RenderImage.h"
 #include "engine/ui/Text.h"
 #include "support/OffscreenGlTest.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -228,6 +235,203 @@ TEST_F(UiRendererTest, WithoutGlItBuildsTheSameListAndBatchesNeighbours) {
     EXPECT_EQ(list.GetDrawList().GetQuadCount(), 10u);
     EXPECT_EQ(list.GetDrawList().GetBatches().size(), 1u) << "ten plain images, one draw call";
     EXPECT_EQ(list.GetDrawCallCount(), 0);
+}
+
+/// The 3D frame under the UI: a camera clearing to green with a white box in its view.
+Camera* AddLevelUnderTheUi() {
+    Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::Green();
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform()->SetPosition({0, 0, 5});
+    box->AddComponent<MeshFilter>()->mesh = Primitives::Box({1, 1, 1});
+    box->AddComponent<MeshRenderer>()->materials.push_back(std::make_shared<Material>());
+    return camera;
+}
+
+TEST_F(UiRendererTest, OnlyAnOpaqueImageOverTheWholeScreenHidesTheCamerasUnderIt) {
+    testsupport::TempFolder content("fr-ui-cover");
+    fs::create_directories(content / "UI");
+    ASSERT_TRUE(Png::Write(content / "UI/Solid.png", Texture2D(4, 4, {255, 255, 255, 255})));
+    Texture2D soft(4, 4, {255, 255, 255, 255});
+    soft.SetPixel(0, 0, {255, 255, 255, 128});
+    ASSERT_TRUE(Png::Write(content / "UI/Soft.png", soft));
+    Resources::SetRoot(content.Path());
+
+    const struct {
+        const char* what;
+        std::function<void(Image&)> change;
+        bool covers;
+    } cases[] = {
+        {"a plain opaque backdrop", [](Image&) {}, true},
+        {"an opaque picture", [](Image& i) { i.sprite = "UI/Solid"; }, true},
+        {"under another canvas's translucent veil",
+         [this](Image&) {
+             auto* veil = GameObject::Create("Veil")->AddComponent<Canvas>();
+             veil->sortOrder = 5;
+             AddImage(veil->GetGameObject(), {1, 1, 1, 0.5f});
+         },
+         true},
+        {"a translucent colour", [](Image& i) { i.color.a = 0.9f; }, false},
+        {"a translucent group", [this](Image&) { canvas->GetGameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }, false},
+        {"a button's translucent tint",
+         [](Image& i) {
+             auto* button = i.GetGameObject()->AddComponent<Button>();
+             button->targetGraphic = &i;
+             button->interactable = false;
+             button->disabledColor = {1, 1, 1, 0.5f};
+         },
+         false},
+        {"a picture with a translucent pixel", [](Image& i) { i.sprite = "UI/Soft"; }, false},
+        {"a screen pixel short on each side", [](Image& i) { i.GetRectTransform()->sizeDelta = {-20, -20}; }, false},
+        {"a fill short of the whole",
+         [](Image& i) {
+             i.fillMethod = ImageFillMethod::Horizontal;
+             i.fillAmount = 0.95f;
+         },
+         false},
+        {"inside a smaller clip",
+         [](Image& i) {
+             // The clip is 20 screen pixels narrower than the screen; the backdrop still spans it all.
+             GameObject* parent = i.GetGameObject()->GetParent();
+             parent->AddComponent<RectClip>();
+             parent->GetComponent<RectTransform>()->sizeDelta = {-200, 0};
+             i.GetRectTransform()->sizeDelta = {200, 0};
+         },
+         false},
+        {"switched off", [](Image& i) { i.SetEnabled(false); }, false},
+        {"on an inactive object", [](Image& i) { i.GetGameObject()->SetActive(false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.reset();
+        world = std::make_unique<World>();
+        renderer = &world->GetOrAddSubsystem<Renderer>();
+        ui = &world->GetOrAddSubsystem<UiRenderer>();
+        canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+        AddLevelUnderTheUi();
+        // Stretched over a parent of the canvas's size, so a clip on that parent can cut it.
+        Image* backdrop = AddImage(AddRect(canvas->GetGameObject())->GetGameObject(), Color::Blue());
+        c.change(*backdrop);
+        Draw();
+        EXPECT_EQ(renderer->WasScreenCovered(), c.covers);
+        EXPECT_EQ(renderer->GetDrawCallCount(), c.covers ? 0 : 1) << "the box";
+    }
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+}
+
+TEST_F(UiRendererTest, TheFrameABackdropOpensOrClosesIsDrawnFromThatFramesLayout) {
+    AddLevelUnderTheUi();
+    Image* backdrop = AddImage(canvas->GetGameObject(), Color::Blue());
+    Camera* preview = GameObject::Create("PreviewCamera")->AddComponent<Camera>();
+    preview->targetTexture = "Preview";
+    preview->clearFlags = CameraClearFlags::SolidColor;
+    preview->backgroundColor = Color::Red();
+    preview->cullingMask = 0;
+    RectTransform* host = AddRect(canvas->GetGameObject(), 300);
+    host->GetGameObject()->AddComponent<RenderImage>()->texture = "Preview";
+
+    Texture2D screen = Draw();
+    EXPECT_TRUE(renderer->WasScreenCovered());
+    EXPECT_TRUE(Near(screen.GetPixel(2, 2), {0, 0, 255, 255}, 1)) << "the backdrop";
+    EXPECT_TRUE(Near(screen.GetPixel(WIDTH / 2, HEIGHT / 2), {255, 0, 0, 255}, 1)) << "the preview still draws";
+
+    // Closed between frames, as a screen's button does during the frame's updates: that frame shows
+    // the level again, neither a stale nor an empty screen.
+    backdrop->GetGameObject()->SetActive(false);
+    screen = Draw();
+    EXPECT_FALSE(renderer->WasScreenCovered());
+    EXPECT_TRUE(Near(screen.GetPixel(2, 2), {0, 255, 0, 255}, 1)) << "the camera's background";
+    backdrop->GetGameObject()->SetActive(true);
+    screen = Draw();
+    EXPECT_TRUE(renderer->WasScreenCovered());
+    EXPECT_TRUE(Near(screen.GetPixel(2, 2), {0, 0, 255, 255}, 1));
+}
+
+TEST_F(UiRendererTest, WithoutGlTheListFindsACoverButTheCamerasAreNotLeftOut) {
+    World headless;
+    auto& list = headless.GetOrAddSubsystem<UiRenderer>();
+    list.SetOutput(UiRenderer::Output::None);
+    auto* own = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    AddImage(own->GetGameObject(), Color::Blue());
+    headless.Frame(FRAME);
+    EXPECT_TRUE(list.GetDrawList().CoversScreen());
+    EXPECT_FALSE(list.CoversScreen()) << "nothing is drawn over the cameras";
+}
+
+TEST_F(UiRendererTest, PicturesDrawnSmallerThanTheirSizeAverageTheirPixelsAndAtTheirSizeShowThem) {
+    // One-texel black and white columns, 80 wide, drawn 16 pixels wide: five texels to a pixel, so a
+    // picture sampled at its full size alone would show whole black or white columns, not their grey.
+    // The same picture at its size, in the same batch, shows every column.
+    testsupport::TempFolder content("fr-ui-mips");
+    fs::create_directories(content / "UI");
+    Texture2D stripes(80, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) stripes.SetPixel(x, y, x % 2 ? Color32{255, 255, 255, 255} : Color32{0, 0, 0, 255});
+    ASSERT_TRUE(Png::Write(content / "UI/Stripes.png", stripes));
+    Resources::SetRoot(content.Path());
+
+    RectTransform* rect = AddRect(canvas->GetGameObject());
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {160, 160};
+    rect->GetGameObject()->AddComponent<Image>()->sprite = "UI/Stripes";
+    RectTransform* large = AddRect(canvas->GetGameObject());
+    large->anchorMin = large->anchorMax = large->pivot = {0, 0};
+    large->anchoredPosition = {200, 0};
+    large->sizeDelta = {800, 800};
+    large->GetGameObject()->AddComponent<Image>()->sprite = "UI/Stripes";
+    const Texture2D screen = Draw();
+    for (int x = 0; x < 16; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(Near(screen.GetPixel(x, 8), {128, 128, 128, 255}, 24));
+    }
+    for (int x = 20; x < 100; ++x) {
+        SCOPED_TRACE(x);
+        const uint8_t column = x % 2 ? 255 : 0;  // pixel 20 shows texel 0, black
+        EXPECT_TRUE(Near(screen.GetPixel(x, 40), {column, column, column, 255}, 24));
+    }
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+}
+
+TEST_F(UiRendererTest, ASlicedPictureStretchedOverWhiteTexelsShowsEveryTexelItsMiddleReads) {
+    // 16 × 16 pictures cut 4 texels in, drawn 60 pixels square with 4-pixel corners and tinted blue: a
+    // white texel shows blue, a red one black. The middle part reads texels 4 to 11, and where it meets
+    // the corners linear filtering also reads texels 3 and 12, which are red in one picture only.
+    testsupport::TempFolder content("fr-ui-white");
+    fs::create_directories(content / "UI");
+    auto make = [&](const char* name, int ring) {
+        Texture2D picture(16, 16, {255, 255, 255, 255});
+        for (int i = 0; i < 16; ++i)
+            for (int edge : {ring, 15 - ring}) {
+                picture.SetPixel(edge, i, {255, 0, 0, 255});
+                picture.SetPixel(i, edge, {255, 0, 0, 255});
+            }
+        ASSERT_TRUE(Png::Write(content / "UI" / (std::string(name) + ".png"), picture));
+    };
+    make("RedEdge", 0);
+    make("RedRing", 3);
+    Resources::SetRoot(content.Path());
+
+    Image* image = AddImage(canvas->GetGameObject(), Color::Blue());
+    image->GetRectTransform()->anchorMin = image->GetRectTransform()->anchorMax = {0.5f, 0.5f};
+    image->GetRectTransform()->sizeDelta = {600, 600};
+    image->imageType = ImageType::Sliced;
+    image->sliceBorder = 4;
+    image->sliceScale = 10;
+    const Color32 blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    const int left = WIDTH / 2 - 30, middleY = HEIGHT / 2;
+
+    image->sprite = "UI/RedEdge";
+    Texture2D screen = Draw();
+    EXPECT_TRUE(Near(screen.GetPixel(left, middleY), black, 8)) << "the corner column reads the red edge";
+    EXPECT_TRUE(Near(screen.GetPixel(left + 4, middleY), blue, 1)) << "the middle's first column reads white";
+    EXPECT_TRUE(Near(screen.GetPixel(WIDTH / 2, middleY), blue, 1));
+
+    image->sprite = "UI/RedRing";
+    screen = Draw();
+    EXPECT_LT(screen.GetPixel(left + 4, middleY).b, 230) << "the middle's first column reads some of the ring";
+    EXPECT_TRUE(Near(screen.GetPixel(WIDTH / 2, middleY), blue, 1));
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
 }
 
 }  // namespace
