@@ -6,7 +6,7 @@
 // The bot steers between frames and allocates for its own search; it is not part of the game, so
 // each allocation's call stack is kept and the ones that pass through Autoplay are counted apart.
 // With FR_ALLOC_SOURCES=N in the environment the N most frequent call stacks of the game's own
-// allocations are printed to stderr (build with symbols, e.g. RelWithDebInfo, for file and line via
+// allocations are printed to stderr, and with FR_ALLOC_BOT_SOURCES=N those of the bot's (build with symbols, e.g. RelWithDebInfo, for file and line via
 // addr2line; function names come from the exported symbols).
 //
 // Only operator new is seen: Bullet allocates through malloc (btAlignedAlloc), which is not counted.
@@ -193,8 +193,8 @@ private:
     int frames_ = 0;
 };
 
-void PrintSources(const std::vector<const Stack*>& game, size_t shown) {
-    std::fprintf(stderr, "\nLargest sources of the game's allocations (per measured frame):\n");
+void PrintSources(const char* whose, const std::vector<const Stack*>& game, size_t shown) {
+    std::fprintf(stderr, "\nLargest sources of %s allocations (per measured frame):\n", whose);
     for (size_t i = 0; i < std::min(shown, game.size()); ++i) {
         const Stack& stack = *game[i];
         std::fprintf(stderr, "\n%llu allocations (%.3f a frame), %llu bytes:\n", static_cast<unsigned long long>(stack.count),
@@ -241,18 +241,21 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
     if (!measured) return;
     uint64_t bot = 0, gameBytes = 0;
     uint64_t gameFrames[FRAME_WORDS] = {};
-    std::vector<const Stack*> game;
+    std::vector<const Stack*> game, botStacks;
     for (const Stack& stack : stacks) {
         if (stack.count == 0) continue;
         if (FromTheBot(stack)) {
             bot += stack.count;
+            botStacks.push_back(&stack);
         } else {
             game.push_back(&stack);
             gameBytes += stack.bytes;
             for (size_t w = 0; w < FRAME_WORDS; ++w) gameFrames[w] |= stack.inFrame[w];
         }
     }
-    std::sort(game.begin(), game.end(), [](const Stack* a, const Stack* b) { return a->count > b->count; });
+    const auto mostFirst = [](const Stack* a, const Stack* b) { return a->count > b->count; };
+    std::sort(game.begin(), game.end(), mostFirst);
+    std::sort(botStacks.begin(), botStacks.end(), mostFirst);
     const double total = static_cast<double>(allocations.load());
     state.counters["allocations_per_frame"] = (total - static_cast<double>(bot)) / MEASURED_FRAMES;
     state.counters["bot_allocations_per_frame"] = static_cast<double>(bot) / MEASURED_FRAMES;
@@ -262,7 +265,10 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
     for (uint64_t word : gameFrames) framesWithAllocations += __builtin_popcountll(word);
     state.counters["frames_with_allocations"] = framesWithAllocations;
     state.counters["unrecorded_stacks"] = static_cast<double>(unrecorded.load());
-    if (const char* shown = std::getenv("FR_ALLOC_SOURCES")) PrintSources(game, std::strtoul(shown, nullptr, 10));
+    if (const char* shown = std::getenv("FR_ALLOC_SOURCES"))
+        PrintSources("the game's", game, std::strtoul(shown, nullptr, 10));
+    if (const char* shown = std::getenv("FR_ALLOC_BOT_SOURCES"))
+        PrintSources("the bot's", botStacks, std::strtoul(shown, nullptr, 10));
 }
 BENCHMARK(BM_SteadyHeadlessFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 

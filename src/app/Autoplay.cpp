@@ -279,22 +279,22 @@ void Autoplay::Steer(engine::World& world) {
         return;
     }
 
-    std::vector<Sighting> seen;
-    Look(tracked_, space, seen);
+    seen_.clear();
+    Look(tracked_, space, seen_);
 
     float nearest = std::numeric_limits<float>::infinity();
-    for (const Sighting& s : seen)
+    for (const Sighting& s : seen_)
         if (s.z > at.z - PASSED && s.z < at.z + LOOK_AHEAD) nearest = std::min(nearest, s.z);
     if (std::isfinite(nearest)) {
-        std::vector<Sighting> row;
-        for (const Sighting& s : seen)
-            if (s.z >= nearest && s.z <= nearest + ROW_DEPTH) row.push_back(s);
+        row_.clear();
+        for (const Sighting& s : seen_)
+            if (s.z >= nearest && s.z <= nearest + ROW_DEPTH) row_.push_back(s);
         // The body's size is on the screen: its height and girth as the formulas read them.
         const Player* body = body_.Get();
         const int32_t tall = body ? body->TallHundredths() : 20;
         const int32_t weight = body ? body->WeightHundredths() : 20;
         const float halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);
-        target_ = ChooseLane(row, halfRoad, at.x, tall, weight);
+        target_ = ChooseLane(row_, halfRoad, at.x, tall, weight);
     }
     if (!target_) target_ = at.x;
     if (std::optional<float> screenX = PointerFor(*target_, *camera))

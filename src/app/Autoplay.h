@@ -113,6 +113,9 @@ private:
     std::optional<float> target_;
 
     std::vector<Tracked> tracked_;
+    /// Steer's scratch lists (what is in sight, the next row of it), kept so a frame reuses their room.
+    std::vector<Sighting> seen_;
+    std::vector<Sighting> row_;
     engine::Handle<PlayerController> controller_;
     engine::Handle<Player> body_;
     engine::Handle<engine::Camera> camera_;

@@ -17,6 +17,18 @@ void SoundManager::Serialize() {
     if (!dict_) dict_.emplace();
 }
 
+void SoundManager::Preload() {
+    Serialize();
+    played_.reserve(MAX_PLAYED);
+    for (const std::string& key : preload) {
+        if (dict_->count(key)) continue;
+        std::string why;
+        // LoadQuietly checks the name too; a failure is PlaySFX's to report, at the request.
+        if (std::shared_ptr<const engine::AudioClip> clip = engine::AudioClip::LoadQuietly(resourceFolder + "/" + key, why))
+            dict_->emplace(key, std::move(clip));
+    }
+}
+
 const SoundManager::ClipMap& SoundManager::Dict() {
     Serialize();
     return *dict_;
@@ -52,5 +64,7 @@ void SoundManager::PlaySFX(const std::string& key, float volume) {
         return;
     }
     source->PlayOneShot(found->second, volume);
+    // Erasing keeps the capacity (Preload reserves all of it), so steady play does not reallocate.
+    if (played_.size() >= MAX_PLAYED) played_.erase(played_.begin(), played_.begin() + MAX_PLAYED / 2);
     played_.push_back({key, volume});
 }

@@ -2,7 +2,8 @@
 // Plays short sound effects by key ("jump-02", "punch", ...) at a volume, unless the user switched
 // sound off (UserSettings.SoundOn). The clip of a key is the resource resourceFolder + "/" + key
 // ("Sounds/punch" → content/Sounds/punch.wav), loaded on its first play and kept for the life of the
-// manager; every play is a one-shot on sfxAS, overlapping whatever still sounds.
+// manager; every play is a one-shot on sfxAS, overlapping whatever still sounds. The game loads the
+// clips it plays up front (Preload, from the start-up scene), so no play mid-run reads a file.
 //
 //   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("jump-02", 0.6f);
 //
@@ -38,6 +39,14 @@ public:
     engine::Handle<engine::AudioSource> sfxAS;
     /// Resource folder of the clips.
     std::string resourceFolder = "Sounds";
+    /// The keys Preload loads: every effect the game plays (the track objects', the jump, the boss's
+    /// landing, the result screen's).
+    std::vector<std::string> preload = {"block", "bubble",  "collect", "explosion", "hit-03",
+                                        "jump-02", "lose", "punch",   "tearing",   "win"};
+
+    /// The record of plays keeps at most this many (the latest); when full, the older half is dropped,
+    /// so a long soak does not grow it without bound.
+    static constexpr size_t MAX_PLAYED = 4096;
 
     /// Finds or adds sfxAS.
     void Awake() override;
@@ -48,13 +57,19 @@ public:
     /// error line and plays nothing.
     void PlaySFX(const std::string& key, float volume);
 
+    /// Loads the clip of every key in `preload` not loaded yet (whatever the sound setting: it may be
+    /// switched on mid-run) and makes room for the whole record of plays, so a play allocates nothing.
+    /// A key whose clip is missing, unreadable or unsafe is skipped without a line and stays unloaded:
+    /// its requests log as they would without Preload.
+    void Preload();
+
     /// The clips loaded so far, by key (made empty if there is none yet).
     const ClipMap& Dict();
     /// Makes the empty clip map if there is none.
     void Serialize();
 
-    /// Every effect handed to sfxAS so far, oldest first: what tests and headless runs check (the
-    /// engine's null audio backend holds the same plays by clip name).
+    /// Every effect handed to sfxAS so far (the latest MAX_PLAYED at least), oldest first: what tests
+    /// and headless runs check (the engine's null audio backend holds the same plays by clip name).
     const std::vector<PlayedSound>& GetPlayed() const { return played_; }
     void ClearPlayed() { played_.clear(); }
 

@@ -28,6 +28,7 @@
 #include "engine/prefs/Prefs.h"
 #include "level/FinishLine.h"
 #include "player/PlayerController.h"
+#include "services/SoundManager.h"
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
@@ -144,8 +145,15 @@ TEST_F(ContentTest, EverySoundTheGamePlaysHasAClip) {
         FinishLine::BOSS_SOUND,                  // the boss kicked at the finish
         "win", "lose",                           // the result screen
     };
-    for (const std::string& key : keys)
+    // ... and is loaded at start-up, so its first play mid-run reads no file.
+    engine::World world;
+    const SoundManager* sound = SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    for (const std::string& key : keys) {
         EXPECT_TRUE(fs::is_regular_file(CONTENT / "Sounds" / (key + ".wav"))) << "no clip Sounds/" << key << ".wav";
+        EXPECT_NE(std::find(sound->preload.begin(), sound->preload.end(), key), sound->preload.end())
+            << key << " is missing from SoundManager::preload";
+    }
 }
 
 }  // namespace

@@ -27,6 +27,9 @@
 #include "engine/prefs/Prefs.h"
 #include "playerdata/Profile.h"
 #include "services/GameManager.h"
+#include "services/SoundManager.h"
+#include "frame/FrameTypes.h"
+#include "frame/GameConst.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -299,4 +302,20 @@ TEST_F(AnalyticsTest, GameManagerHoldsSixtyFramesKeepsItselfAndStartsAnalyticsAt
     EXPECT_TRUE(sdk->IsInitialized());
 }
 
+TEST_F(AnalyticsTest, GameManagerLoadsTheSoundsAndConstantsEveryLevelNeedsAtCreation) {
+    engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    RegisterFrameTypes();
+    GameConst::ClearCache();  // process-wide: an earlier test may have left its own
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetGameObject()->GetScene(), world->GetKeptScene());
+    for (const std::string& key : sound->preload) EXPECT_EQ(sound->Dict().count(key), 1u) << key;
+    // With the content gone, only constants loaded at creation can still be read.
+    engine::Resources::SetRoot(folder / "no-content-here");
+    EXPECT_FALSE(GameConst::Data().playertag.empty()) << "loaded at creation, not at the first read";
+    GameConst::ClearCache();
+}
+
 }  // namespace
+

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,5 +144,60 @@ TEST_P(UnsafeKeyTest, IsAnErrorAndPlaysNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UnsafeKeyTest, ::testing::Values("", "../secret", "a\\b", "/etc/passwd", "x/../../y"));
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundManagerTest, PreloadLoadsTheListedClipsAheadSoAPlayReadsNoFile) {
+    sound->preload = {"punch", "jump-02", "collect"};  // collect has no clip in this content
+    LogCapture log;
+    sound->Preload();
+    EXPECT_TRUE(log.Entries().empty()) << "a missing clip is left for its request to report";
+    ASSERT_EQ(sound->Dict().size(), 2u);
+    EXPECT_GE(sound->GetPlayed().capacity(), SoundManager::MAX_PLAYED);
+
+    const std::shared_ptr<const engine::AudioClip> punch = sound->Dict().at("punch");
+    fs::remove(content / "Sounds" / "punch.wav");  // a play that read the file now would fail
+    sound->Preload();  // again: what is loaded stays as it is
+    EXPECT_EQ(sound->Dict().at("punch"), punch);
+    sound->PlaySFX("punch", 1);
+    EXPECT_EQ(BackendPlays(), (Plays{{"Sounds/punch", 1}}));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SoundManagerTest, PreloadChangesNoLineARequestLogs) {
+    // A clip that is missing, one that is not a WAV this engine reads, and a key no resource can
+    // have: each request logs exactly what it logged without Preload, at the request.
+    std::ofstream(content / "Sounds" / "broken.wav") << "not a wav file";
+    for (const char* key : {"collect", "broken", "../punch"}) {
+        SCOPED_TRACE(key);
+        std::vector<std::string> without, with;
+        for (bool preload : {false, true}) {
+            engine::World own;
+            SoundManager* fresh = SoundManager::Instance();
+            fresh->preload = {key};
+            LogCapture log;
+            if (preload) fresh->Preload();
+            EXPECT_EQ(log.Entries().size(), 0u);
+            fresh->PlaySFX(key, 1);
+            fresh->PlaySFX(key, 1);
+            for (const auto& entry : log.Entries()) (preload ? with : without).push_back(entry.message);
+            EXPECT_TRUE(fresh->Dict().empty());
+        }
+        EXPECT_FALSE(without.empty());
+        EXPECT_EQ(with, without);
+    }
+}
+
+TEST_F(SoundManagerTest, TheRecordOfPlaysStaysBoundedAndKeepsTheLatest) {
+    sound->Preload();
+    const SoundManager::PlayedSound* room = sound->GetPlayed().data();
+    for (size_t i = 0; i < 2 * SoundManager::MAX_PLAYED + 1; ++i) sound->PlaySFX(i % 2 ? "jump-02" : "punch", 1);
+    EXPECT_LE(sound->GetPlayed().size(), SoundManager::MAX_PLAYED);
+    EXPECT_GE(sound->GetPlayed().size(), SoundManager::MAX_PLAYED / 2);
+    EXPECT_EQ(sound->GetPlayed().back(), (SoundManager::PlayedSound{"punch", 1}));
+    EXPECT_EQ(sound->GetPlayed().data(), room) << "the room reserved by Preload is kept";
+}
 
 }  // namespace

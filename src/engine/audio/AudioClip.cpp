@@ -144,4 +144,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
     return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::LoadQuietly(std::string_view name, std::string& why) {
+    std::vector<uint8_t> bytes;
+    if (!Resources::LoadBytes(name, ".wav", bytes, why)) return nullptr;
+    return FromWav(std::string(name), bytes, why);
+}
+
 }  // namespace engine

@@ -26,6 +26,10 @@ public:
     /// file (no line: the caller decides whether that is an error), or when the file is not a WAV this
     /// engine reads (one error line naming the file and the problem).
     static std::shared_ptr<const AudioClip> Load(std::string_view name);
+    /// Load without any log line: nullptr, with `why` saying what is wrong, when the name is rejected,
+    /// the file is missing or unreadable, or it is not a WAV this engine reads. For loading ahead of
+    /// use, where a clip that fails is left for its first use to report.
+    static std::shared_ptr<const AudioClip> LoadQuietly(std::string_view name, std::string& why);
     /// Decodes a whole WAV file held in memory; nullptr, with `error` saying what is wrong, when it is
     /// not 8- or 16-bit PCM in one or two channels.
     static std::shared_ptr<const AudioClip> FromWav(std::string name, std::span<const uint8_t> bytes,

@@ -22,6 +22,9 @@ namespace engine {
 
 namespace {
 
+/// Gives the thread's spare list of an enter's components room for this many (see EnterOn).
+void ReserveEnterRoom(size_t components);
+
 /// Records that stopped moving stay in sync between steps this many steps longer (0.5 s at 50 Hz):
 /// a tween pausing for a frame does not drop out.
 constexpr uint64_t MOVING_KEEP_STEPS = 25;
@@ -77,6 +80,14 @@ BulletWorld::BulletWorld()
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
     SetGravity(PhysicsWorld::DEFAULT_GRAVITY);
+    // Room for a busy frame's contacts up front: the lists keep their room, so only a frame with more
+    // contacts than any before it allocates, and the first gate or gem of a run does not.
+    for (auto* ids : {&touchingNow, &scratchIds_}) ids->reserve(CONTACT_ROOM);
+    for (auto* pairs : {&moveEnters, &touching_, &stepEnters_}) pairs->reserve(CONTACT_ROOM);
+    sweptTriggers.reserve(CONTACT_ROOM);
+    sweptMeshes.reserve(CONTACT_ROOM);
+    contactChecks_.reserve(CONTACT_ROOM);
+    ReserveEnterRoom(CONTACT_ROOM);
 }
 
 BulletWorld::~BulletWorld() {
@@ -693,6 +704,8 @@ Collider* ResolveCollider(ObjectId id) { return static_cast<Collider*>(Object::R
 /// The list of component ids an enter is delivered to, kept between enters so that taking a trigger
 /// does not allocate. An enter delivered from inside a callback finds it taken and uses its own.
 thread_local std::vector<ObjectId> spareComponents;
+
+void ReserveEnterRoom(size_t components) { spareComponents.reserve(components); }
 
 /// OnTriggerEnter(other) on every enabled component of the object (by id, as it is when each call
 /// comes: callbacks may disable, destroy or add components).

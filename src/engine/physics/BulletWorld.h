@@ -220,6 +220,8 @@ private:
     /// Enters found by the step, delivered by DispatchStepContacts.
     std::vector<ContactPair> stepEnters_;
     std::vector<ObjectId> scratchIds_;
+    /// Entries each contact list has room for from the start.
+    static constexpr size_t CONTACT_ROOM = 32;
     Vector3 gravity_;
     uint32_t layerMasks_[32];
     uint64_t stepCount_ = 0;

@@ -180,6 +180,12 @@ private:
 
 }  // namespace
 
+CharacterController::CharacterController() : Collider(ColliderShape::Character) {
+    // Room for a busy move's enters before the first trigger is met (the list keeps what it grows to).
+    constexpr size_t DELIVERY_ROOM = 16;
+    if (spareDelivery.capacity() < DELIVERY_ROOM) spareDelivery.reserve(DELIVERY_ROOM);
+}
+
 CharacterController::~CharacterController() = default;
 
 void CharacterController::SetHeight(float height) {

@@ -32,7 +32,7 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) {
 
 class CharacterController final : public Collider {
 public:
-    CharacterController() : Collider(ColliderShape::Character) {}
+    CharacterController();
     ~CharacterController() override;
 
     /// Surfaces tilted up to this many degrees from level count as ground (IsGrounded, Below).

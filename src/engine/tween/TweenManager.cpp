@@ -100,9 +100,9 @@ uint32_t TweenManager::Allocate() {
 
 uint32_t TweenManager::SlotOf(const TweenRecord& record) const { return static_cast<uint32_t>(record.id & kSlotMask); }
 
-Tween TweenManager::Add(std::unique_ptr<detail::TweenValue> value, float duration, const Object* target) {
+Tween TweenManager::Add(detail::TweenValueMaker makeValue, float duration, const Object* target) {
     TweenRecord& r = *records_[Allocate()];
-    r.value = std::move(value);
+    makeValue(r.value);
     r.duration = duration > 0 ? duration : 0;
     if (target) r.target = target->GetInstanceId();
     return Tween(r.id);
@@ -153,7 +153,7 @@ void TweenManager::Free(uint32_t slot) {
     TweenRecord& r = *records_[slot];
     for (const SequenceItem& item : r.items)
         if (item.slot != kNoSlot) Free(item.slot);
-    r = TweenRecord{};
+    r.Reset();
     freeSlots_.push_back(slot);
 }
 

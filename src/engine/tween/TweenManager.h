@@ -9,7 +9,10 @@
 //    skips those killed meanwhile, and frees records only once no callback is running.
 //  - A tween whose target (or a nested tween's target) was freed is killed without any callback.
 //  - Tweens on inactive objects keep playing; only freeing the target stops them.
-//  - Nothing is allocated per frame: records are pooled and callbacks stored at creation.
+//  - Nothing is allocated per frame: records are pooled and callbacks stored at creation. Once the
+//    pool has grown to the most tweens alive at once, making a tween allocates nothing either: its
+//    value is built inside the record and a freed record keeps its storage (callbacks still go
+//    through std::function, whose small buffer holds a capture of up to two pointers).
 
 #include <cstdint>
 #include <memory>
@@ -35,8 +38,8 @@ public:
     void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
     void OnComponentDestroyed(Component& component) override;
 
-    /// A new single tween of `duration` seconds playing `value`.
-    Tween Add(std::unique_ptr<detail::TweenValue> value, float duration, const Object* target);
+    /// A new single tween of `duration` seconds playing the value `makeValue` builds into its record.
+    Tween Add(detail::TweenValueMaker makeValue, float duration, const Object* target);
     /// A new, empty sequence.
     TweenSequence AddSequence();
 

@@ -11,6 +11,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenValue.h"
+#include "engine/tween/TweenValueSlot.h"
 
 namespace engine::detail {
 
@@ -28,7 +29,8 @@ struct SequenceItem {
     bool fired = false;  // callback: already run in this cycle
 };
 
-struct TweenRecord {
+/// Everything about a tween that a freed record starts again from (see TweenRecord::Reset).
+struct TweenRecordState {
     uint64_t id = 0;  // 0: a free slot
     uint32_t parent = kNoSlot;
     bool isSequence = false;
@@ -47,7 +49,6 @@ struct TweenRecord {
     uint64_t firstFrame = 0; // the first frame whose tween update may advance it
     ObjectId target;
 
-    std::unique_ptr<TweenValue> value;  // single tweens
     std::function<void()> onUpdate, onComplete, onKill;
 
     // Sequences.
@@ -55,6 +56,20 @@ struct TweenRecord {
     double lastAppendAt = 0;
     int64_t loop = 0;       // cycle last rendered
     double position = 0;    // timeline position last rendered
+};
+
+struct TweenRecord : TweenRecordState {
+    TweenValueSlot value;  // single tweens
+
+    /// Back to a free record. The value's room and the timeline's storage are kept for the next
+    /// tween made in this slot, so steady play does not allocate for them.
+    void Reset() {
+        value.Reset();
+        std::vector<SequenceItem> kept = std::move(items);
+        kept.clear();
+        static_cast<TweenRecordState&>(*this) = TweenRecordState{};
+        items = std::move(kept);
+    }
 };
 
 }  // namespace engine::detail

@@ -3,7 +3,6 @@
 // progress. Tweens::To and the shortcuts in Tweens.h build these; game code does not use them directly.
 
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include "engine/math/Color.h"
@@ -61,10 +60,5 @@ private:
     T from_, to_;
 };
 
-template <class T>
-std::unique_ptr<TweenValue> MakeFunctionTweenValue(std::function<T()> getter, std::function<void(T)> setter, T from,
-                                                   T to) {
-    return std::make_unique<FunctionTweenValue<T>>(std::move(getter), std::move(setter), from, to);
-}
 
 }  // namespace engine::detail

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
@@ -54,37 +55,56 @@ Tween ValueTween(T from, T to, float duration, std::function<void(T)> onStep, co
         Log::Error(std::string(caller) + ": no step callback, so the value would go nowhere; no tween was made");
         return {};
     }
-    return manager->Add(detail::MakeFunctionTweenValue<T>(nullptr, std::move(onStep), from, to), duration, nullptr);
+    return manager->Add(
+        [&](detail::TweenValueSlot& slot) {
+            slot.Emplace<detail::FunctionTweenValue<T>>(nullptr, std::move(onStep), from, to);
+        },
+        duration, nullptr);
 }
 
-// A tween of one property of a component, read and written through its handle. The manager checks
-// the target before every step; the null checks here only keep the accessors total.
+// One property of a component, read and written through its handle by the stateless accessors
+// `Get` and `Set` (no std::function, so the value fits its record's slot). The manager checks the
+// target before every step; the null checks here only keep the accessors total.
 template <class T, class C, class Get, class Set>
-Tween PropertyTween(C* target, T end, float duration, Get get, Set set, const char* caller) {
+class PropertyTweenValue final : public detail::TweenValue {
+public:
+    PropertyTweenValue(C* target, T end) : target_(target), from_(end), to_(end) {}
+
+    void Capture() override {
+        if (C* c = target_.Get()) from_ = Get{}(*c);
+    }
+    void Apply(float eased, int increment) override {
+        C* c = target_.Get();
+        if (!c) return;
+        T v = eased == 1 ? to_ : (eased == 0 ? from_ : detail::TweenLerp(from_, to_, eased));
+        if (increment != 0) v = detail::TweenIncrement(v, from_, to_, increment);
+        Set{}(*c, v);
+    }
+
+private:
+    Handle<C> target_;
+    T from_, to_;
+};
+
+template <class T, class C, class Get, class Set>
+Tween PropertyTween(C* target, T end, float duration, Get, Set, const char* caller) {
+    static_assert(std::is_empty_v<Get> && std::is_empty_v<Set>, "the accessors are captureless lambdas");
     if (!target) {
         Log::Error(std::string(caller) + ": the target is null; no tween was made");
         return {};
     }
     TweenManager* manager = TweenManager::Require(caller);
     if (!manager) return {};
-    Handle<C> handle(target);
-    std::function<T()> getter = [handle, get, end] {
-        C* c = handle.Get();
-        return c ? get(*c) : end;
-    };
-    std::function<void(T)> setter = [handle, set](T v) {
-        if (C* c = handle.Get()) set(*c, v);
-    };
-    return manager->Add(detail::MakeFunctionTweenValue<T>(std::move(getter), std::move(setter), end, end), duration,
-                        target);
+    return manager->Add(
+        [&](detail::TweenValueSlot& slot) { slot.Emplace<PropertyTweenValue<T, C, Get, Set>>(target, end); },
+        duration, target);
 }
 
 }  // namespace
 
-Tween Tweens::Add(std::unique_ptr<detail::TweenValue> value, float duration, const Object* target,
-                  const char* caller) {
+Tween Tweens::Add(detail::TweenValueMaker makeValue, float duration, const Object* target, const char* caller) {
     TweenManager* manager = TweenManager::Require(caller);
-    return manager ? manager->Add(std::move(value), duration, target) : Tween{};
+    return manager ? manager->Add(makeValue, duration, target) : Tween{};
 }
 
 Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onStep) {
@@ -120,7 +140,8 @@ Tween Tweens::Jump(Transform* target, Vector3 end, float jumpHeight, int jumps, 
         Log::Error("Tweens::Jump: the target is null; no tween was made");
         return {};
     }
-    return Add(std::make_unique<JumpTweenValue>(target, end, jumpHeight, jumps), duration, target, "Tweens::Jump");
+    return Add([&](detail::TweenValueSlot& slot) { slot.Emplace<JumpTweenValue>(target, end, jumpHeight, jumps); },
+               duration, target, "Tweens::Jump");
 }
 
 Tween Tweens::Scale(Transform* target, Vector3 end, float duration) {

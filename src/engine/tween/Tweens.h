@@ -21,6 +21,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
 #include "engine/tween/TweenValue.h"
+#include "engine/tween/TweenValueSlot.h"
 
 namespace engine {
 
@@ -44,8 +45,11 @@ public:
         requires requires(T a) { detail::TweenLerp(a, a, 0.0f); }
     static Tween To(std::type_identity_t<std::function<T()>> getter,
                     std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
-        return Add(detail::MakeFunctionTweenValue<T>(std::move(getter), std::move(setter), T{}, end), duration,
-                   nullptr, "Tweens::To");
+        return Add(
+            [&](detail::TweenValueSlot& slot) {
+                slot.Emplace<detail::FunctionTweenValue<T>>(std::move(getter), std::move(setter), T{}, end);
+            },
+            duration, nullptr, "Tweens::To");
     }
 
     /// World position to `end`.
@@ -78,8 +82,7 @@ public:
     static size_t ActiveCount();
 
 private:
-    static Tween Add(std::unique_ptr<detail::TweenValue> value, float duration, const Object* target,
-                     const char* caller);
+    static Tween Add(detail::TweenValueMaker makeValue, float duration, const Object* target, const char* caller);
 };
 
 }  // namespace engine

@@ -134,4 +134,39 @@ TEST_F(AudioClipTest, MalformedFilesAreRefusedWithOneLineNamingFileAndProblem) {
     }
 }
 
+TEST_F(AudioClipTest, LoadingQuietlyGivesTheSameClipOrSaysWhyWithoutALine) {
+    const std::vector<int16_t> samples = {5, -5, 300};
+    WriteClip("Sounds/beep", WavBytes().Fmt(1, 1, 22050, 16).Data16(samples).Bytes());
+    WriteClip("Sounds/bad", WavBytes().Fmt(1, 1, 44100, 24).Data16({0, 0, 0}).Bytes());
+    WriteFile(base / "outside.wav", WavBytes().Fmt(1, 1, 44100, 16).Data16({1}).Bytes());
+    struct Case {
+        const char* name;
+        const char* why;  // empty: it loads
+    };
+    const Case cases[] = {
+        {"Sounds/beep", ""},
+        {"Sounds/nothing-here", "there is no file"},
+        {"Sounds/bad", "24-bit samples"},
+        {"../outside", ".."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::string why;
+
+        std::shared_ptr<const AudioClip> clip = AudioClip::LoadQuietly(c.name, why);
+
+        EXPECT_TRUE(log.Entries().empty());
+        if (*c.why == 0) {
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(clip->GetName(), c.name);
+            EXPECT_EQ(clip->GetData(), samples);
+        } else {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
+}
+
 }  // namespace
+

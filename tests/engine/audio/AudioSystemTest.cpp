@@ -218,3 +218,25 @@ TEST(NullAudioBackendTest, TheRecordOfPlaysStaysBoundedAndKeepsTheLatest) {
     EXPECT_EQ(backend.GetPlays().back(), (Play{"Sounds/later", 0.5f}));
     EXPECT_NE(backend.GetPlays().front().clip, "Sounds/first") << "the oldest plays were dropped";
 }
+
+TEST(NullAudioBackendTest, RecordingAPlayNeverReallocatesAndKeepsTheClipsNameAlive) {
+    NullAudioBackend backend;
+    const NullAudioBackend::Play* const room = backend.GetPlays().data();
+    ASSERT_GE(backend.GetPlays().capacity(), NullAudioBackend::MAX_RECORDED_PLAYS) << "reserved at creation";
+    ASSERT_GE(backend.GetMusicPlays().capacity(), NullAudioBackend::MAX_RECORDED_PLAYS);
+    {
+        // Names longer than a string's inline room; the caller lets go of the clips at once.
+        backend.PlayOneShot(MakeClip("Sounds/a-name-longer-than-sixteen-characters"), 1);
+        backend.PlayMusic(MakeClip("Sounds/music-with-a-long-name-too"), 0.5f, true);
+    }
+    EXPECT_EQ(backend.GetPlays().front(), (Play{"Sounds/a-name-longer-than-sixteen-characters", 1}));
+    EXPECT_EQ(backend.GetMusic(), "Sounds/music-with-a-long-name-too");
+    EXPECT_EQ(backend.GetMusicPlays().front().clip, "Sounds/music-with-a-long-name-too");
+
+    const auto later = MakeClip("Sounds/later");
+    for (size_t i = 0; i < 3 * NullAudioBackend::MAX_RECORDED_PLAYS; ++i) backend.PlayOneShot(later, 0.5f);
+    EXPECT_EQ(backend.GetPlays().data(), room) << "dropping the older half keeps the room";
+    backend.StopMusic();
+    EXPECT_EQ(backend.GetMusic(), "");
+}
+
