@@ -162,6 +162,7 @@ void Renderer::Render() {
     pass.skyZenith = skyZenithColor;
     pass.skyHorizon = skyHorizonColor;
     pass.skyGround = skyGroundColor;
+    pass.skyFlatByClear = skyFlatByClear;
     pass.fog = RenderSettings::fog;
     pass.fogMode = RenderSettings::fogMode;
     pass.fogColor = RenderSettings::fogColor;

@@ -92,6 +92,10 @@ public:
     Color skyZenithColor{0.32f, 0.54f, 0.86f, 1};
     Color skyHorizonColor{0.80f, 0.88f, 0.96f, 1};
     Color skyGroundColor{0.42f, 0.40f, 0.38f, 1};
+    /// Whether the parts of the sky that are one flat colour (the zenith, the ground) come with the
+    /// camera's clear rather than being drawn; the picture is the same either way, the clear being much
+    /// cheaper on a software rasteriser. Off draws the whole sky (for comparing the two).
+    bool skyFlatByClear = true;
     /// Light every lit surface gets whichever way it faces.
     Color ambientLight{0.42f, 0.42f, 0.46f, 1};
 

@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/math/Quaternion.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -30,6 +31,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SkyGrid.h"
 #include "engine/render/TextMesh.h"
 #include "support/OffscreenGlTest.h"
 
@@ -350,6 +352,62 @@ TEST_F(RendererTest, SkyboxClearsToTheSkyGradient) {
     EXPECT_LT(top.r, 40);
     EXPECT_GT(top.b, 240);
     EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2, 0), {0, 128, 0}, 2));
+}
+
+TEST_F(RendererTest, TheSkysFlatPartsComeWithTheClearAndThePictureIsTheWholeSkysWhereverTheCameraLooks) {
+    struct Case {
+        const char* what;
+        Vector3 euler;
+        bool someFlat;
+    };
+    const Case cases[] = {
+        {"level", {0, 0, 0}, true},
+        {"pitched down: most of the sky is the flat ground", {50, 0, 0}, true},
+        {"pitched up: most of it is the flat zenith", {-60, 0, 0}, true},
+        {"rolled and turned: flat and graded cells side by side", {10, 40, 35}, true},
+        {"straight down: all of it is flat", {90, 0, 0}, true},
+        {"a narrow view along the horizon: nothing is flat", {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Camera* camera = AddCamera();
+        if (!c.someFlat) camera->fieldOfView = 4;
+        renderer->skyZenithColor = {0, 0, 1, 1};
+        renderer->skyHorizonColor = {1, 1, 1, 1};
+        renderer->skyGroundColor = {0, 0.5f, 0, 1};
+        // A quad in the view and a transparent one over the sky: the clear must stay under both.
+        AddQuad(camera->GetTransform()->GetPosition() + Quaternion::Euler(c.euler) * Vector3(0.5f, 0.5f, 6),
+                {0.9f, 0.2f, 0.1f, 1})
+            ->GetTransform()
+            ->SetRotation(Quaternion::Euler(c.euler));
+        MeshRenderer* glass = AddQuad(
+            camera->GetTransform()->GetPosition() + Quaternion::Euler(c.euler) * Vector3(-1, -1, 8), {0.2f, 0.2f, 0.9f, 0.5f});
+        glass->GetTransform()->SetRotation(Quaternion::Euler(c.euler));
+        glass->materials[0]->transparent = true;
+        camera->GetTransform()->SetRotation(Quaternion::Euler(c.euler));
+
+        // Whatever the sky left out would still show the previous frame's magenta.
+        camera->backgroundColor = {1, 0, 1, 1};
+        Draw();
+        camera->clearFlags = CameraClearFlags::Skybox;
+        renderer->skyFlatByClear = false;
+        const Texture2D whole = Draw();
+        const int64_t wholeTriangles = renderer->GetTriangleCount();
+        renderer->skyFlatByClear = true;
+        const Texture2D planned = Draw();
+
+        int differing = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                if (!Near(planned.GetPixel(x, y), whole.GetPixel(x, y), 1)) ++differing;
+        EXPECT_EQ(differing, 0);
+        if (c.someFlat)
+            EXPECT_LT(renderer->GetTriangleCount(), wholeTriangles);
+        else
+            EXPECT_EQ(renderer->GetTriangleCount(), wholeTriangles);
+    }
 }
 
 TEST_F(RendererTest, ACameraWithATargetTextureDrawsIntoItNotOnTheScreen) {

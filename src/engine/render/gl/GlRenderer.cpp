@@ -16,9 +16,13 @@ namespace {
 // The one lit shader: a directional light over an ambient term, vertex colour × material colour ×
 // texture, then fog by depth in front of the camera; unlit materials skip the light but not the fog.
 // Compiled in variants (see BuildLitVariant) so that each pixel pays only for what its material uses;
-// llvmpipe runs the fragment stage on the CPU, where a texture fetch or a per-pixel normal is a
-// measurable share of the frame. Meshes with normals are lit per vertex; meshes without are lit per
-// face, from the screen-space slope of their surface.
+// llvmpipe runs the fragment stage on the CPU, where a texture fetch, a per-pixel normal or even one
+// more interpolated value is a measurable share of the frame. Meshes with normals are lit per vertex;
+// meshes without are lit per face, from the screen-space slope of their surface. Where nothing is left
+// to do per pixel (no texture, no per-face light), the material colour and the fog are applied per
+// vertex too and the fragment stage only writes the interpolated colour: the fog's visibility and the
+// lit colour then interpolate as their product rather than each on its own, which differs only where
+// both change across one triangle, by far less than one step of an 8-bit channel at this game's scale.
 constexpr const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -33,12 +37,18 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec4 uFogParams;  // start, end, density, 1 / (end - start)
-// Vertex colour with the light already applied (per-face lighting multiplies in later).
+#define PER_VERTEX (!HAS_TEXTURE && (HAS_NORMALS || UNLIT))
+#if PER_VERTEX
+uniform vec4 uColor;
+uniform vec4 uFogColor;
+#endif
+// Vertex colour with the light already applied (per-face lighting multiplies in later); per vertex,
+// the finished colour.
 out vec4 vShade;
 #if !HAS_NORMALS && !UNLIT
 out vec3 vFromCamera;
 #endif
-#if FOG_MODE != 0
+#if FOG_MODE != 0 && !PER_VERTEX
 // How much of the surface shows through the fog (1: all of it).
 out float vVisibility;
 #endif
@@ -56,11 +66,14 @@ void main() {
     // rasteriser the fragment stage is most of the frame, and the vertices are few and close together.
     float d = dot(world.xyz - uCameraPosition, uCameraForward);
 #if FOG_MODE == 1
-    vVisibility = clamp((uFogParams.y - d) * uFogParams.w, 0.0, 1.0);
+    float visibility = clamp((uFogParams.y - d) * uFogParams.w, 0.0, 1.0);
 #elif FOG_MODE == 2
-    vVisibility = exp(-uFogParams.z * d);
+    float visibility = exp(-uFogParams.z * d);
 #else
-    vVisibility = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+    float visibility = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
+#if !PER_VERTEX
+    vVisibility = visibility;
 #endif
 #endif
 #if HAS_TEXTURE
@@ -70,12 +83,23 @@ void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     vShade.rgb *= uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
 #endif
+#if PER_VERTEX
+    vShade *= uColor;
+#if FOG_MODE != 0
+    vShade.rgb = mix(uFogColor.rgb, vShade.rgb, clamp(visibility, 0.0, 1.0));
+#endif
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* LIT_FRAGMENT = R"(
+#define PER_VERTEX (!HAS_TEXTURE && (HAS_NORMALS || UNLIT))
 in vec4 vShade;
+out vec4 fragColor;
+#if PER_VERTEX
+void main() { fragColor = vShade; }
+#else
 #if FOG_MODE != 0
 in float vVisibility;
 #endif
@@ -91,7 +115,6 @@ uniform vec3 uAmbient;
 #endif
 uniform vec4 uColor;
 uniform vec4 uFogColor;
-out vec4 fragColor;
 void main() {
     vec4 albedo = uColor * vShade;
 #if HAS_TEXTURE
@@ -108,15 +131,12 @@ void main() {
 #endif
     fragColor = vec4(rgb, albedo.a);
 }
+#endif
 )";
 
-// The sky as a grid of screen-filling strips whose corners look up the sky along their view ray; the
-// colours in between are interpolated, so each pixel costs no more than a flat fill.
-constexpr int SKY_COLUMNS = 4;
-constexpr int SKY_ROWS = 48;
-constexpr const char* SKY_VERTEX = R"(#version 330 core
-const int COLUMNS = 4;
-const int ROWS = 48;
+// The sky as a grid of screen-filling strips (SkyGrid) whose corners look up the sky along their view
+// ray; the colours in between are interpolated, so each pixel costs no more than a flat fill.
+constexpr const char* SKY_VERTEX = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uZenith;
@@ -133,8 +153,8 @@ void main() {
     vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
     vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
     float h = direction.y;
-    vColor = h >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, h))
-                      : mix(uHorizon, uGround, smoothstep(0.0, 0.08, -h));
+    vColor = h >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, ZENITH_HEIGHT, h))
+                      : mix(uHorizon, uGround, smoothstep(0.0, GROUND_DEPTH, -h));
     // On the far plane: drawn after the opaque geometry, it only fills what nothing covers.
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
@@ -171,7 +191,11 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     // The plainest variant is built now, so a driver that cannot run the shader at all says so at once.
     if (!BuildLitVariant(0, error)) return false;
-    if (!sky_.Build("sky", SKY_VERTEX, SKY_FRAGMENT, error)) return false;
+    const std::string skyDefines = "#version 330 core\nconst int COLUMNS = " + std::to_string(SkyGrid::COLUMNS) +
+                                   ";\nconst int ROWS = " + std::to_string(SkyGrid::ROWS) +
+                                   ";\nconst float ZENITH_HEIGHT = " + std::to_string(SkyGrid::ZENITH_HEIGHT) +
+                                   ";\nconst float GROUND_DEPTH = " + std::to_string(SkyGrid::GROUND_DEPTH) + ";\n";
+    if (!sky_.Build("sky", (skyDefines + SKY_VERTEX).c_str(), SKY_FRAGMENT, error)) return false;
     skyUniforms_ = {sky_.Uniform("uInverseViewProjection"), sky_.Uniform("uCameraPosition"), sky_.Uniform("uZenith"),
                     sky_.Uniform("uHorizon"), sky_.Uniform("uGround")};
     glGenVertexArrays(1, &emptyVertexArray_);
@@ -248,23 +272,36 @@ void GlRenderer::Clear(bool color, Color clearColor, bool depth) {
     if (mask) glClear(mask);
 }
 
+void GlRenderer::ClearFlatSky(const GlPass& pass) {
+    skyInverseViewProjection_ = (pass.projection * pass.view).Inverse();
+    SkyGrid::MakePlan(skyInverseViewProjection_, pass.cameraPosition, pass.skyZenith, pass.skyGround, skyPlan_);
+    if (!pass.skyFlatByClear) {
+        skyPlan_.clearColor = false;
+        skyPlan_.runs.assign(1, {0, SkyGrid::CELLS});
+    }
+    if (skyPlan_.clearColor) Clear(true, skyPlan_.color, false);
+}
+
 void GlRenderer::DrawSky(const GlPass& pass) {
+    if (skyPlan_.runs.empty()) return;
     // Depth-tested against what was drawn, but never written: transparent geometry still blends over it.
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     sky_.Use();
     current_ = nullptr;
-    const Matrix4x4 inverse = (pass.projection * pass.view).Inverse();
-    glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE, inverse.Data());
+    glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE, skyInverseViewProjection_.Data());
     glUniform3f(skyUniforms_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
     SetColor3(skyUniforms_.zenith, pass.skyZenith);
     SetColor3(skyUniforms_.horizon, pass.skyHorizon);
     SetColor3(skyUniforms_.ground, pass.skyGround);
     glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, SKY_COLUMNS * SKY_ROWS * 6);
-    ++drawCalls_;
-    triangles_ += SKY_COLUMNS * SKY_ROWS * 2;
+    // gl_VertexID counts from `first`, so a run's cells keep their place in the grid.
+    for (const SkyGrid::Run& run : skyPlan_.runs) {
+        glDrawArrays(GL_TRIANGLES, run.firstCell * 6, run.cellCount * 6);
+        ++drawCalls_;
+        triangles_ += run.cellCount * 2;
+    }
     glEnable(GL_CULL_FACE);
 }
 
@@ -318,6 +355,8 @@ void GlRenderer::DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
+    // The flat part of the sky comes with the clear, before anything is drawn over it.
+    if (pass.sky) ClearFlatSky(pass);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const GlDrawItem& item : opaque) DrawItem(item);

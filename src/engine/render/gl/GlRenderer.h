@@ -16,6 +16,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkyGrid.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlDepthTexture.h"
 #include "engine/render/gl/GlMesh.h"
@@ -59,6 +60,8 @@ struct GlPass {
     /// at eye level and below the horizon.
     bool sky = false;
     Color skyZenith, skyHorizon, skyGround;
+    /// Whether the sky's flat parts come with the clear instead of being drawn (see SkyGrid).
+    bool skyFlatByClear = true;
     bool fog = false;
     FogMode fogMode = FogMode::Linear;
     Color fogColor;
@@ -83,9 +86,10 @@ public:
     /// Draws into the render texture (nullptr: the screen, `width` × `height`) from now on.
     void BindTarget(const GlRenderTarget* target, int width, int height);
     void Clear(bool color, Color clearColor, bool depth);
-    /// Draws the opaque items, then the sky if the pass has one, then the transparent items blended over
-    /// them farthest first (the transparent span is sorted here). With `depthCopy` set, the bound
-    /// target's depth is copied into it between the opaque and the transparent items (which write none).
+    /// Draws the opaque items (over the sky's flat colour if the pass has a sky), then the rest of the
+    /// sky, then the transparent items blended over them farthest first (the transparent span is sorted
+    /// here). With `depthCopy` set, the bound target's depth is copied into it between the opaque and
+    /// the transparent items (which write none).
     void DrawPass(const GlPass& pass, std::span<const GlDrawItem> opaque, std::span<GlDrawItem> transparent,
                   GlDepthTexture* depthCopy = nullptr);
     /// The bound target's pixels (`width` × `height` from the bottom-left), alpha forced to opaque.
@@ -139,7 +143,9 @@ private:
     /// finds its uniforms.
     bool BuildLitVariant(int index, std::string& error);
     void SetPassUniforms(LitVariant& variant);
-    /// The sky seen through the pass's camera, behind everything drawn so far.
+    /// Plans the pass's sky and clears the colour buffer to the flat colour that saves most drawing.
+    void ClearFlatSky(const GlPass& pass);
+    /// The rest of the planned sky seen through the pass's camera, behind everything drawn so far.
     void DrawSky(const GlPass& pass);
     void DrawItem(const GlDrawItem& item);
 
@@ -148,6 +154,8 @@ private:
     const GlPass* pass_ = nullptr;
     uint64_t passSerial_ = 0;
     GlProgram sky_;
+    SkyGrid::Plan skyPlan_;
+    Matrix4x4 skyInverseViewProjection_;
     struct {
         GLint inverseViewProjection, cameraPosition, zenith, horizon, ground;
     } skyUniforms_{};
