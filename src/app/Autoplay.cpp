@@ -87,6 +87,10 @@ constexpr float POPPED_IN = 0.99f;
 /// Frames after which the bot looks for the character, the camera and the track objects again even
 /// when no object came or went (a swap of one object for another keeps the count).
 constexpr int RESCAN_FRAMES = 600;
+/// While there is nothing to steer (the finish, a screen open) the bot looks again this often: what it
+/// waits for (a screen's button popping in, the next character) takes longer than that to show, and
+/// a scene walk every frame would cost the run more than the game's own frame does.
+constexpr int IDLE_RESCAN_FRAMES = 8;
 
 template <class T>
 void Track(engine::World& world, Kind kind, std::vector<Autoplay::Tracked>& out,
@@ -193,6 +197,8 @@ void Autoplay::Rescan(engine::World& world) {
     result_ = world.FindObjectOfType<ResultScene>();
     rewardSkin_ = world.FindObjectOfType<RewardSkinScene>();
     tracked_.clear();
+    // With no character to steer the track objects are of no use, and listing them is most of a scan.
+    if (!controller_.Get()) return;
     auto tall = [](const engine::Component& c) { return static_cast<const TallGate&>(c).calculation; };
     auto weight = [](const engine::Component& c) { return static_cast<const WeightGate&>(c).calculation; };
     auto scalerTall = [](const engine::Component& c) { return static_cast<const Scaler&>(c).calculationTall; };
@@ -250,8 +256,9 @@ void Autoplay::Tap(const engine::Button& button, int& frames) {
 }
 
 void Autoplay::Steer(engine::World& world) {
+    const bool idle = !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled();
     if (world.GetSerial() != scannedWorld_ || engine::Object::LiveCount() != scannedLiveCount_ ||
-        ++framesSinceScan_ >= RESCAN_FRAMES || !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled())
+        ++framesSinceScan_ >= (idle ? IDLE_RESCAN_FRAMES : RESCAN_FRAMES))
         Rescan(world);
     if (AnswerPrompt() || LeaveScreen()) return;
     PlayerController* controller = controller_.Get();
