@@ -37,6 +37,14 @@ T TweenIncrement(T value, T from, T to, int loops) {
 /// Rotations do not accumulate: incremental looping repeats them like Restart.
 inline Quaternion TweenIncrement(Quaternion value, Quaternion, Quaternion, int) { return value; }
 
+/// The value at eased progress `eased` after `loops` incremental loops. The ends are exact, so a
+/// finished tween leaves precisely its end (or start) value.
+template <class T>
+T TweenValueAt(T from, T to, float eased, int loops) {
+    T v = eased == 1 ? to : (eased == 0 ? from : TweenLerp(from, to, eased));
+    return loops != 0 ? TweenIncrement(v, from, to, loops) : v;
+}
+
 /// A value read and written through functions. Without a getter, `from` is fixed at creation.
 template <class T>
 class FunctionTweenValue final : public TweenValue {
@@ -48,10 +56,7 @@ public:
         if (getter_) from_ = getter_();
     }
     void Apply(float eased, int increment) override {
-        // The ends are set exactly, so a finished tween leaves precisely its end (or start) value.
-        T v = eased == 1 ? to_ : (eased == 0 ? from_ : TweenLerp(from_, to_, eased));
-        if (increment != 0) v = TweenIncrement(v, from_, to_, increment);
-        setter_(v);
+        setter_(TweenValueAt(from_, to_, eased, increment));
     }
 
 private:

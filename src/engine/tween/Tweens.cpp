@@ -76,9 +76,7 @@ public:
     void Apply(float eased, int increment) override {
         C* c = target_.Get();
         if (!c) return;
-        T v = eased == 1 ? to_ : (eased == 0 ? from_ : detail::TweenLerp(from_, to_, eased));
-        if (increment != 0) v = detail::TweenIncrement(v, from_, to_, increment);
-        Set{}(*c, v);
+        Set{}(*c, detail::TweenValueAt(from_, to_, eased, increment));
     }
 
 private:
