@@ -107,6 +107,19 @@ TEST_F(EventManagerTest, ACallbackAddedTwiceIsCalledTwiceAndOneRemovalLeavesOne)
     EXPECT_TRUE(bus->HasEntry(GameEvent::OnCoinChange)) << "an emptied list keeps its entry";
 }
 
+TEST_F(EventManagerTest, RemovingACallbackListedTwiceTakesOutTheFirstAndKeepsTheOrderOfTheRest) {
+    // Only the order of the rest tells which of two equal callbacks went.
+    Probe* a = MakeProbe("A");
+    Probe* b = MakeProbe("B");
+    bus->AddListener(GameEvent::OnCoinChange, a->Callback());
+    bus->AddListener(GameEvent::OnCoinChange, b->Callback());
+    bus->AddListener(GameEvent::OnCoinChange, a->Callback());
+    bus->RemoveEvent(GameEvent::OnCoinChange, a->Callback());
+    EXPECT_EQ(Post(GameEvent::OnCoinChange), (Calls{"B", "A"}));
+    bus->RemoveEvent(GameEvent::OnCoinChange, a->Callback());
+    EXPECT_EQ(Post(GameEvent::OnCoinChange), (Calls{"B"}));
+}
+
 // What A, first of A, B, C on OnLevelEnd, does when called, and what two postings call.
 struct WalkCase {
     const char* name;
