@@ -44,12 +44,22 @@ GameObject* SimplePool::Pool::Spawn(engine::Vector3 pos, engine::Quaternion rot)
         ++nextId;
         obj->AddComponent<PoolMember>()->myPool = weak_from_this();
     }
+    if (PoolMember* member = obj->GetComponent<PoolMember>()) member->waiting = false;
     obj->GetTransform()->SetPositionAndRotation(pos, rot);
     obj->SetActive(true);
     return obj;
 }
 
 void SimplePool::Pool::Despawn(GameObject* obj) {
+    PoolMember* member = obj->GetComponent<PoolMember>();
+    if (member && member->waiting) {
+        // Pushing it again would hand the same copy to two spawners.
+        engine::Log::Warning("SimplePool.Despawn: '" + obj->GetName() +
+                             "' is already back in its pool, so this second despawn is ignored; despawn a copy "
+                             "once per spawn");
+        return;
+    }
+    if (member) member->waiting = true;
     obj->SetActive(false);
     inactive.emplace_back(obj);
 }

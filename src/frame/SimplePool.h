@@ -42,7 +42,8 @@ public:
         /// The most recently despawned live copy, or a new one named "<root name> (<nextId>)", placed at
         /// `pos` / `rot` (world) and active; nullptr only when there is no world to make it in.
         engine::GameObject* Spawn(engine::Vector3 pos, engine::Quaternion rot);
-        /// Deactivates `obj` and puts it on top of the stack.
+        /// Deactivates `obj` and puts it on top of the stack; a copy already waiting there is left
+        /// alone with a warning, so no copy is ever handed out twice.
         void Despawn(engine::GameObject* obj);
     };
 
@@ -51,6 +52,8 @@ public:
     class PoolMember : public engine::Component {
     public:
         std::weak_ptr<Pool> myPool;
+        /// The copy is waiting on its pool's stack: set by Despawn, cleared by Spawn.
+        bool waiting = false;
 
         static void Reflect(engine::TypeInfo<PoolMember>&) {}
     };
@@ -63,7 +66,8 @@ public:
     /// recently despawned one; nullptr, with an error line, for a null template.
     static engine::GameObject* Spawn(const std::shared_ptr<const engine::Template>& objectTemplate,
                                      engine::Vector3 pos, engine::Quaternion rot);
-    /// Returns `obj` to its pool, or destroys it (with an info line) when it came from none.
+    /// Returns `obj` to its pool, or destroys it (with an info line) when it came from none. A second
+    /// despawn without a spawn between is ignored with a warning.
     static void Despawn(engine::GameObject* obj);
 
     /// The pool of `objectTemplate`, or nullptr (tests, the developer overlay).

@@ -90,6 +90,27 @@ TEST_F(SimplePoolTest, NewCopiesAreNumberedAndDespawnedOnesAreReusedMostRecentFi
     EXPECT_EQ(pool->nextId, 4);
 }
 
+TEST_F(SimplePoolTest, ASecondDespawnIsIgnoredWithAWarningSoTheCopyIsHandedOutOnce) {
+    GameObject* copy = SimplePool::Spawn(coin, Vector3(), Quaternion::Identity());
+    SimplePool::Despawn(copy);
+    LogCapture log;
+    SimplePool::Despawn(copy);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Coin (1)' is already back in its pool"));
+    EXPECT_EQ(SimplePool::GetPool(coin.get())->inactive.size(), 1u);
+
+    GameObject* first = SimplePool::Spawn(coin, Vector3(), Quaternion::Identity());
+    GameObject* second = SimplePool::Spawn(coin, Vector3(), Quaternion::Identity());
+    EXPECT_EQ(first, copy);
+    EXPECT_NE(second, copy) << "two spawners would hold the same object";
+    EXPECT_EQ(second->GetName(), "Coin (2)");
+
+    // A reused copy goes back like a new one.
+    SimplePool::Despawn(first);
+    SimplePool::Despawn(second);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+    EXPECT_EQ(SimplePool::GetPool(coin.get())->inactive.size(), 2u);
+}
+
 TEST_F(SimplePoolTest, ACopyDestroyedWhileWaitingIsSkipped) {
     Handle<GameObject> older = SimplePool::Spawn(coin, Vector3(), Quaternion::Identity());
     Handle<GameObject> newer = SimplePool::Spawn(coin, Vector3(), Quaternion::Identity());
