@@ -90,8 +90,10 @@ void PlayerController::DoControl() {
                            "': no CharacterController on the object, so the character cannot move; add one");
     }
 
-    // 9–10. The heading turns smoothly towards the target point.
-    targetAngle = std::atan2(direction.x, direction.z) * DEGREES_PER_RADIAN;
+    // 9–10. The heading turns smoothly towards the target point. A move too small to have a direction
+    // keeps the last heading: atan2 of a rounding residue (dx −3e−7, dz 0) is a quarter turn.
+    if (direction.x * direction.x + direction.z * direction.z >= HEADING_MIN_MOVE * HEADING_MIN_MOVE)
+        targetAngle = std::atan2(direction.x, direction.z) * DEGREES_PER_RADIAN;
     angle = Maths::SmoothDampAngle(self->GetEulerAngles().y, targetAngle, turnVelocity, TURN_SMOOTH_TIME,
                                    Maths::Infinity, deltaTime);
     self->SetRotation(engine::Quaternion::Euler(0, angle, 0));

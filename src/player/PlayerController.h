@@ -28,6 +28,9 @@ public:
     /// Seconds the heading takes to settle.
     static constexpr float TURN_SMOOTH_TIME = 0.3f;
     static constexpr float DEGREES_PER_RADIAN = 57.29578f;
+    /// Horizontal move in world units below which the heading is kept; one frame of running at 60 fps
+    /// and speed 5 moves over eighty times as far.
+    static constexpr float HEADING_MIN_MOVE = 0.001f;
     static constexpr const char* JUMP_SOUND = "jump-02";
     static constexpr float JUMP_SOUND_VOLUME = 0.6f;
 
@@ -77,7 +80,8 @@ public:
     float jumpTotalTime = 0;
     /// State of the heading smoothing, degrees per second.
     float turnVelocity = 0;
-    /// Heading towards the target point, degrees (0 = +z, positive towards +x).
+    /// Heading towards the target point, degrees (0 = +z, positive towards +x); kept while the move
+    /// to the target is shorter than HEADING_MIN_MOVE.
     float targetAngle = 0;
     /// Smoothed heading applied this frame, degrees.
     float angle = 0;

@@ -178,6 +178,49 @@ TEST_F(PlayerControllerTest, WithoutCanSwipeAHeldPointerOnlyRaisesTheHooks) {
     EXPECT_TRUE(PlayerController::CanSwipe);
 }
 
+// --- Heading -------------------------------------------------------------------------------------
+
+struct StandCase {
+    const char* name;
+    /// Pixel x the finger drags to before letting go; the centre means the character never ran.
+    float dragTo;
+    /// Left between the lateral target and the character's x once it stands (a rounding residue).
+    float residue;
+};
+void PrintTo(const StandCase& c, std::ostream* os) { *os << c.name; }
+
+class StandingHeadingTest : public PlayerControllerTest, public ::testing::WithParamInterface<StandCase> {};
+
+TEST_P(StandingHeadingTest, AStandingCharacterKeepsTheHeadingOfItsLastMove) {
+    const StandCase stand = GetParam();
+    if (stand.dragTo != CENTER_X) {
+        Press(CENTER_X);
+        world.Frame(FRAME);
+        MoveFinger(stand.dragTo);
+        Frames(2);  // still turning: the heading has not yet come back round to the road
+        ASSERT_GT(controller->targetAngle, 5) << "the run really turned right";
+    }
+    const float heading = controller->targetAngle;
+    const float yaw = controller->angle;
+    Release();
+    controller->xPosition = Position().x + stand.residue;
+
+    for (int frame = 0; frame < 120; ++frame) {
+        world.Frame(FRAME);
+        ASSERT_EQ(controller->targetAngle, heading) << "frame " << frame;
+        // From where it stood, the heading only settles towards the last move: never back past it.
+        ASSERT_GE(controller->angle, std::min(yaw, heading) - 1e-3f) << "frame " << frame;
+        ASSERT_LE(controller->angle, std::max(yaw, heading) + 1e-3f) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, StandingHeadingTest,
+                         ::testing::Values(StandCase{"NeverRanResidueToTheLeft", 540, -3e-7f},
+                                           StandCase{"NeverRanResidueToTheRight", 540, 3e-7f},
+                                           StandCase{"AfterTurningRightResidueToTheLeft", 800, -3e-7f},
+                                           StandCase{"AfterTurningRightNoResidue", 800, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Jumps ---------------------------------------------------------------------------------------
 
 TEST_F(PlayerControllerTest, KickerJumpWithoutAFingerCarriesTheCharacterForwardForItsWholeArc) {
