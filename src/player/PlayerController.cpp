@@ -12,6 +12,7 @@
 #include "engine/time/Time.h"
 #include "services/Analytics.h"
 #include "services/SoundManager.h"
+#include "track/Road.h"
 
 using engine::Input;
 using engine::Maths;
@@ -34,7 +35,15 @@ void PlayerController::Reflect(engine::TypeInfo<PlayerController>& t) {
 
 void PlayerController::Awake() { character = GetComponent<engine::CharacterController>(); }
 
-void PlayerController::Start() { CanSwipe = true; }
+void PlayerController::Start() {
+    CanSwipe = true;
+    // The road of this character's own level, found once: in the hierarchy the character stands in,
+    // else anywhere in the world (a scene laid out without a level object).
+    engine::GameObject* top = GetGameObject();
+    while (engine::GameObject* parent = top->GetParent()) top = parent;
+    Road* road = top->GetComponentInChildren<Road>();
+    road_ = road ? road : engine::World::Current()->FindObjectOfType<Road>();
+}
 
 void PlayerController::DoControl() {
     engine::Transform* self = GetTransform();
@@ -140,7 +149,11 @@ void PlayerController::Steer() {
         playerPositionOrigin = self->GetLocalPosition();
     }
     const float originX = playerPositionOrigin.x;
-    num = Maths::Clamp(originX + (a - touchPositionOrigin.x), radius - roadWidth, roadWidth - radius);
+    // The limits follow the road where it bends; on a straight road along the axis the centre is 0.
+    const Road* road = road_.Get();
+    const float centre = road ? road->GetCentreAtDepth(self->GetPosition().z).x : 0.0f;
+    const float reach = roadWidth - radius;
+    num = Maths::Clamp(originX + (a - touchPositionOrigin.x), centre - reach, centre + reach);
     xPosition = Maths::Lerp(self->GetLocalPosition().x, num, Time::SmoothDeltaTime() * LATERAL_RATE);
 }
 

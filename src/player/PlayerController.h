@@ -7,7 +7,8 @@
 // The heading turns smoothly towards the motion. Three hooks tell the skin to run, idle and jump.
 //
 // The parent's space must coincide with world space: positions are read locally for x and z but the
-// target is compared with the world position. The track is laid along +z, centred on x = 0.
+// target is compared with the world position. The track is laid along +z; the sideways limits are
+// centred on the road's centre line at the character's depth (x = 0 without a road).
 
 #include "engine/content/EventHook.h"
 #include "engine/content/TypeInfo.h"
@@ -16,6 +17,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+
+class Road;
 
 class PlayerController : public engine::Component {
 public:
@@ -41,7 +44,7 @@ public:
     // --- Set in content ------------------------------------------------------------------------
     /// The capsule mover on the same object, found at creation.
     engine::Handle<engine::CharacterController> character;
-    /// Distance from the centre line to the road's edge.
+    /// Distance from the road's centre line to its edge.
     float roadWidth = 5;
     /// Margin kept between the character's centre and the road's edge.
     float radius = 1;
@@ -102,7 +105,7 @@ public:
     float Speed() const { return speed; }
 
     void Awake() override;
-    /// A new level re-enables input: CanSwipe := true.
+    /// A new level re-enables input: CanSwipe := true. Finds the road of the character's level.
     void Start() override;
     void Update() override { DoControl(); }
 
@@ -120,6 +123,8 @@ private:
     void Steer();
 
     engine::Handle<engine::Camera> mainCamera_;
+    /// The road whose centre line the steering limits follow; empty in a level without one.
+    engine::Handle<Road> road_;
     bool warnedNoCamera_ = false;
     bool warnedNoCharacter_ = false;
     /// The finger has driven the character in this level (its start is reported).

@@ -8,6 +8,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Vector3.h"
 #include "track/EnvironmentPart.h"
 #include "track/EnvironmentTheme.h"
 #include "track/RoadPart.h"
@@ -38,6 +39,10 @@ public:
     void RandomTheme();
     /// Sum of the segment lengths: 0 before Init, final after it.
     float Length() const { return length_; }
+    /// World point of the centre line at world depth z: linear between the points Init sampled along
+    /// every segment (so across a gap between two segments too), the first or last point before or
+    /// past the ends. No allocation; (0, 0, z) before Init or for a road without segments.
+    engine::Vector3 GetCentreAtDepth(float z) const;
 
     static void Reflect(engine::TypeInfo<Road>& t) {
         t.Field("theme", &Road::theme)
@@ -48,6 +53,10 @@ public:
 
 private:
     void FindRoadParts();
+    /// Samples every segment's centre line in world space, in running order, half a unit apart.
+    void SampleCentreLine();
 
     float length_ = 0;
+    /// The centre line in world space with its depth strictly rising; what GetCentreAtDepth searches.
+    std::vector<engine::Vector3> centreLine_;
 };

@@ -19,6 +19,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
@@ -32,6 +35,7 @@
 #include "player/PlayerController.h"
 #include "playerdata/Profile.h"
 #include "track/Road.h"
+#include "track/SolidRoad.h"
 
 namespace {
 
@@ -62,6 +66,20 @@ protected:
         engine::Resources::SetRoot("content");
     }
 
+
+    /// An instance of the shipped level `name`; nullptr, failing the test, when it does not load.
+    static GameObject* PlaceLevel(const std::string& name) {
+        auto tmpl = engine::Resources::LoadTemplate(name);
+        EXPECT_NE(tmpl, nullptr) << name;
+        return tmpl ? tmpl->Instantiate() : nullptr;
+    }
+    /// Lets go of the pointer, takes the level out and resets the class-wide state for the next one.
+    void RemoveLevel(GameObject* level) {
+        input->pointerDown = false;
+        world.Destroy(level);
+        world.FlushDestroyed();
+        test::ResetGameClassState(world);
+    }
 
     /// Resource names ("Props/Gem") of every template in a content folder.
     static std::vector<std::string> TemplatesIn(const std::string& folder) {
@@ -169,6 +187,54 @@ TEST_F(LevelContentTest, HoldingThePointerDownTheMiddleFinishesLevelOne) {
     EXPECT_EQ(Errors(log), std::vector<std::string>{});
 }
 
+TEST_F(LevelContentTest, HeldHardTowardsTheNearerEdgeOfABendTheCharacterStaysOnTheRoad) {
+    // Level 2's road bends 1.5 to the right at z 75–90, so its left edge moves from −5 to −3.5 and the
+    // left limit must move from −4 to −2.5 with it; level 7's bends 1 to the left at z 82–95, moving
+    // the right limit from 4 to 3. Each is held hard over to the edge the bend brings nearer.
+    struct Case {
+        const char* level;
+        bool left;
+        float pastTheBend;
+        float limit;
+    };
+    const Case cases[] = {{"Levels/Level02", true, 95, 1.5f - 4}, {"Levels/Level07", false, 100, -1.0f + 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        LogCapture log;  // gates and deaths trace at error level
+        GameObject* level = PlaceLevel(c.level);
+        ASSERT_NE(level, nullptr);
+        // The safety floor's top is level with the road's surface: a ray off the road would land on it.
+        GameObject* ground = level->Find("Ground");
+        ASSERT_NE(ground, nullptr);
+        ground->SetActive(false);
+        world.Frame(kFrame);
+        auto* controller = level->GetComponentInChildren<PlayerController>();
+        ASSERT_NE(controller, nullptr);
+        engine::Transform* character = controller->GetGameObject()->GetTransform();
+        auto& physics = world.GetOrAddSubsystem<engine::PhysicsWorld>();
+
+        input->pointerDown = true;
+        input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
+        world.Frame(kFrame);
+        input->pointerPosition.x = c.left ? 0 : static_cast<float>(engine::Screen::Width());
+        float closest = 100;  // to the limit, past the bend
+        for (int i = 0; i < 3600 && !FinishLine::Finished; ++i) {
+            world.Frame(kFrame);
+            const engine::Vector3 at = character->GetPosition();
+            // Straight down from the character's middle, past the capsule: the slab of a segment.
+            engine::RaycastHit hit;
+            const bool overRoad =
+                physics.Raycast(at + engine::Vector3(0, 0.5f, 0), engine::Vector3::Down(), 3, hit, ~(1 << 9)) &&
+                hit.collider->GetComponent<RoadCreator::SolidRoad>() != nullptr;
+            ASSERT_TRUE(overRoad) << "off the road at x " << at.x << ", z " << at.z;
+            if (at.z > c.pastTheBend) closest = std::min(closest, std::abs(at.x - c.limit));
+        }
+        EXPECT_TRUE(FinishLine::Finished) << "held over, the run still reaches the finish";
+        EXPECT_LT(closest, 0.05f) << "and runs along the moved limit";
+        RemoveLevel(level);
+    }
+}
+
 // A lane plan per level: from each distance on, the world x the character is steered to. Steering is a
 // closed loop on the pointer's drag, so it holds whatever the drag gain is.
 struct Lane {
@@ -202,9 +268,8 @@ TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         LogCapture log;  // deaths and cutters trace at error level
-        auto tmpl = engine::Resources::LoadTemplate(c.level);
-        ASSERT_NE(tmpl, nullptr);
-        GameObject* level = tmpl->Instantiate();
+        GameObject* level = PlaceLevel(c.level);
+        ASSERT_NE(level, nullptr);
         world.Frame(kFrame);
         auto* controller = level->GetComponentInChildren<PlayerController>();
         ASSERT_NE(controller, nullptr);
@@ -227,11 +292,7 @@ TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
         EXPECT_EQ(body->Dead(), !c.wins) << "tall " << body->Tall() << ", weight " << body->Weight();
         EXPECT_FLOAT_EQ(body->Tall(), c.tall) << "the plan's gates, scalers and hazards taken";
         EXPECT_FLOAT_EQ(body->Weight(), c.weight);
-
-        input->pointerDown = false;
-        world.Destroy(level);
-        world.FlushDestroyed();
-        test::ResetGameClassState(world);
+        RemoveLevel(level);
     }
 }
 

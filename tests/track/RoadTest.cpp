@@ -85,6 +85,54 @@ TEST_F(RoadTest, BuildsItsSegmentsOnItsFirstFrameAndShowsTheEnvironmentOfTheFirs
     EXPECT_FLOAT_EQ(road->Length(), 37.5f);  // built once
 }
 
+TEST_F(RoadTest, CentreAtADepthFollowsEverySegmentAcrossGapsAndStopsAtTheEnds) {
+    // A straight start, a gap, a segment that bends 2 to the right, a gap, and a raised segment that
+    // starts 2 further right again.
+    MakeStraight("Straight", 10, roadObject);
+    SolidRoad* bend = MakeSegment("Bend", {Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(2, 0, 10), Vector3(2, 0, 20)},
+                                  roadObject);
+    bend->GetTransform()->SetPosition(Vector3(0, 0, 14));
+    SolidRoad* raised = MakeStraight("Raised", 10, roadObject);
+    raised->GetTransform()->SetPosition(Vector3(4, 1, 40));
+    EXPECT_VEC_NEAR(road->GetCentreAtDepth(7), Vector3(0, 0, 7), 0) << "before the build: the axis";
+
+    world.Frame(kFrame);
+    const struct {
+        float z;
+        Vector3 centre;
+    } cases[] = {
+        {-5, Vector3(0, 0, 0)},      // before the start: the first point
+        {6.2f, Vector3(0, 0, 6.2f)},  // the straight
+        {12, Vector3(0, 0, 12)},      // the gap between two straight ends
+        {31, Vector3(2, 0, 31)},      // past the bend
+        {37, Vector3(3, 0.5f, 37)},   // the gap from the bend's end (2, 0, 34) to (4, 1, 40)
+        {45, Vector3(4, 1, 45)},
+        {80, Vector3(4, 1, 50)},      // past the end: the last point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        EXPECT_VEC_NEAR(road->GetCentreAtDepth(c.z), c.centre, 2e-3f);
+    }
+    EXPECT_EQ(road->GetCentreAtDepth(6.2f).x, 0) << "exactly the axis on a straight road";
+
+    // Through the bend, at every sample's own depth: the sample itself, the line the slab was built on.
+    for (size_t i = 0; i < bend->evenlySpacedPoints.size(); ++i) {
+        const Vector3 sample = bend->GetTransform()->TransformPoint(bend->evenlySpacedPoints[i]);
+        ASSERT_PRED_FORMAT3(mathtest::VecNear, road->GetCentreAtDepth(sample.z), sample, kEps) << "sample " << i;
+    }
+}
+
+TEST_F(RoadTest, ASegmentThatRunsBackIsNamedAndTheCentreKeepsTheStretchBeforeIt) {
+    MakeStraight("Out", 10, roadObject);
+    SolidRoad* back = MakeSegment("Back", {Vector3(0, 0, 0), Vector3(0, 0, -6)}, roadObject);
+    back->GetTransform()->SetPosition(Vector3(3, 0, 10));
+    LogCapture capture;
+    world.Frame(kFrame);
+    EXPECT_EQ(capture.CountLevel(LogLevel::Warning), 1u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "segment 'Back' runs back towards -z"));
+    EXPECT_VEC_NEAR(road->GetCentreAtDepth(7), Vector3(0, 0, 7), kEps);
+}
+
 TEST_F(RoadTest, EveryEnvironmentPieceShowsTheEntryOfTheTheme) {
     EnvironmentPart* full = MakeEnvironment("Full", 5, roadObject);
     EnvironmentPart* four = MakeEnvironment("Four", 4, roadObject);
