@@ -1,7 +1,8 @@
 #pragma once
 // Makes the camera follow a target (the character, then the boss at the finish) in height and depth,
 // rigidly, while keeping its own sideways position and its rotation. The offset to the target is taken
-// when the controller is created and again at every retarget, so a switch never makes the camera jump.
+// when the controller is created and again at every retarget, so a switch never makes the camera jump;
+// a level's environment that places the camera anew retargets it to the same target for that reason.
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"

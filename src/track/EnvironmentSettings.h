@@ -47,8 +47,9 @@ public:
     /// without one (--headless).
     void ApplySky();
     /// When overrideCanmeraSettings: copies the camera template's world position, local rotation, clear
-    /// mode, background colour, field of view and clip planes onto `cam` (null: the main camera).
-    /// Nothing when either camera is missing.
+    /// mode, background colour, field of view and clip planes onto `cam` (null: the main camera), and
+    /// has the camera's follower, if any, keep that placement's offset to its target. Nothing when
+    /// either camera is missing.
     void ApplyCameraSettings(engine::Camera* cam);
     /// When overrideLightSettings: copies the light template's local rotation, colour and intensity onto
     /// `light`. Nothing when either light is missing.

@@ -19,21 +19,25 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/math/MathTestUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "level/Barrier.h"
 #include "level/FinishLine.h"
 #include "level/Gameplay.h"
 #include "level/Gem.h"
+#include "player/CameraController.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
 #include "playerdata/Profile.h"
+#include "track/EnvironmentSettings.h"
 #include "track/Road.h"
 #include "track/SolidRoad.h"
 
@@ -232,6 +236,46 @@ TEST_F(LevelContentTest, HeldHardTowardsTheNearerEdgeOfABendTheCharacterStaysOnT
         EXPECT_TRUE(FinishLine::Finished) << "held over, the run still reaches the finish";
         EXPECT_LT(closest, 0.05f) << "and runs along the moved limit";
         RemoveLevel(level);
+    }
+}
+
+TEST_F(LevelContentTest, EveryLevelsCameraFollowsFromWhereItsLevelOrItsEnvironmentPlacesIt) {
+    // As shipped, and with a camera template switched on in the level's own environment settings.
+    for (const std::string& name : TemplatesIn("Levels")) {
+        for (const bool addTemplate : {false, true}) {
+            SCOPED_TRACE(name + (addTemplate ? " with a camera template" : " as shipped"));
+            GameObject* level = PlaceLevel(name);
+            ASSERT_NE(level, nullptr);
+            auto* follow = level->GetComponentInChildren<CameraController>();
+            auto* settings = level->GetComponentInChildren<EnvironmentSettings>();
+            auto* controller = level->GetComponentInChildren<PlayerController>();
+            ASSERT_TRUE(follow && settings && controller);
+            engine::Transform* camera = follow->GetTransform();
+            engine::Transform* character = controller->GetTransform();
+            if (addTemplate) {
+                GameObject* cameraTemplate = GameObject::Create("CameraConfig");
+                cameraTemplate->SetParent(settings->GetGameObject(), false);
+                cameraTemplate->GetTransform()->SetPosition(camera->GetPosition() + engine::Vector3(1, 5, -6));
+                cameraTemplate->SetActive(false);
+                cameraTemplate->AddComponent<engine::Camera>();
+                settings->overrideCanmeraSettings = true;
+            }
+            auto* config = settings->GetComponentInChildren<engine::Camera>(true);
+            const bool overridden = settings->overrideCanmeraSettings && config;
+            const engine::Vector3 placed = overridden ? config->GetTransform()->GetPosition() : camera->GetPosition();
+            const engine::Vector3 characterAtStart = character->GetPosition();
+
+            input->pointerDown = true;
+            input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
+            for (int i = 0; i < 30; ++i) {
+                world.Frame(kFrame);
+                const engine::Vector3 moved = character->GetPosition() - characterAtStart;
+                ASSERT_PRED_FORMAT3(mathtest::VecNear, camera->GetPosition(),
+                                    placed + engine::Vector3(0, moved.y, moved.z), 1e-3f)
+                    << "frame " << i;
+            }
+            RemoveLevel(level);
+        }
     }
 }
 

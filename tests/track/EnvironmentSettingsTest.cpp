@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
+#include "player/CameraController.h"
 #include "track/EnableDepth.h"
 #include "track/EnvironmentSettings.h"
 #include "track/TrackFixture.h"
@@ -88,6 +89,25 @@ TEST_F(EnvironmentSettingsTest, OnItsFirstFrameItAppliesFogAndTheCameraTemplateT
     EXPECT_FLOAT_EQ(mainCamera->nearClipPlane, 0.5f);
     EXPECT_FLOAT_EQ(mainCamera->farClipPlane, 400);
     EXPECT_FLOAT_EQ(mainCamera->depth, 0);  // not among the copied settings
+}
+
+TEST_F(EnvironmentSettingsTest, AFollowingCameraKeepsTheTemplatesPlacementFromItsFirstFrameOn) {
+    GameObject* character = GameObject::Create("Character");
+    character->GetTransform()->SetPosition(Vector3(0, 0, 100));
+    mainCamera->GetTransform()->SetPosition(Vector3(0, 3, 95));  // where the level placed it
+    auto* follow = mainCamera->GetGameObject()->AddComponent<CameraController>();
+    follow->SetTarget(character);
+    settings->overrideCanmeraSettings = true;
+    settingsObject->GetTransform()->SetPosition(Vector3(0, 0, 100));
+    AddCameraTemplate();
+
+    world.Frame(kFrame);
+    EXPECT_VEC_NEAR(mainCamera->GetTransform()->GetPosition(), Vector3(0, 8, 88), kEps)
+        << "the follower's first frame keeps the template's place";
+    EXPECT_VEC_NEAR(follow->offset, Vector3(0, 8, -12), kEps);
+    character->GetTransform()->SetPosition(Vector3(0, 1, 110));
+    world.Frame(kFrame);
+    EXPECT_VEC_NEAR(mainCamera->GetTransform()->GetPosition(), Vector3(0, 9, 98), kEps);
 }
 
 TEST_F(EnvironmentSettingsTest, CameraIsLeftAloneWithoutATemplateOrWithTheOverrideOff) {
