@@ -30,6 +30,9 @@ void Barrier::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Barrier::KnockAway() {
+    // A barrier stands still as a kinematic body until it is hit; forces and gravity move only a
+    // dynamic one, so the hit sets it free first.
+    rb->SetIsKinematic(false);
     rb->SetUseGravity(true);
     const engine::Transform* direction = pushLeft ? leftDirection.Get() : rightDirection.Get();
     if (direction) {
@@ -42,8 +45,11 @@ void Barrier::KnockAway() {
     }
     const GameConst& constants = GameConst::Data();
     GetGameObject()->SetLayer(constants.brokenLayer);
-    // A knocked barrier must not block the character that knocked it, nor the ones after.
-    if (engine::World* world = engine::World::Current())
-        world->GetOrAddSubsystem<engine::PhysicsWorld>().SetLayerCollision(constants.playerLayer,
-                                                                           constants.brokenLayer, false);
+    // A knocked barrier must not block the character that knocked it, nor the ones after; nor may the
+    // character's head (kinematic, on the ragdoll layer, moving with it) shove it along the track.
+    if (engine::World* world = engine::World::Current()) {
+        engine::PhysicsWorld& physics = world->GetOrAddSubsystem<engine::PhysicsWorld>();
+        physics.SetLayerCollision(constants.playerLayer, constants.brokenLayer, false);
+        physics.SetLayerCollision(constants.ragdollLayer, constants.brokenLayer, false);
+    }
 }

@@ -45,6 +45,7 @@ void Road::Init() {
 
 void Road::SampleCentreLine() {
     centreLine_.clear();
+    float lowest = engine::Maths::Infinity;
     size_t count = 0;
     for (const engine::Handle<RoadPart>& handle : roadParts)
         if (const RoadPart* part = handle.Get()) count += static_cast<size_t>(part->Length() / CENTRE_SPACING) + 2;
@@ -59,6 +60,7 @@ void Road::SampleCentreLine() {
         for (int i = 0; i < points; ++i) {
             const float t = i == points - 1 ? 1.0f : static_cast<float>(i) / static_cast<float>(points - 1);
             const engine::Vector3 point = part->GetPointAtTime(t);
+            lowest = std::min(lowest, point.y);
             if (centreLine_.empty() || point.z > centreLine_.back().z) {
                 centreLine_.push_back(point);
             } else if (point.z < centreLine_.back().z && !warned) {
@@ -71,6 +73,8 @@ void Road::SampleCentreLine() {
             }
         }
     }
+    // A segment that built no centre line has no surface to stand on.
+    lowestSurface_ = lowest == engine::Maths::Infinity ? engine::Maths::NegativeInfinity : lowest;
 }
 
 engine::Vector3 Road::GetCentreAtDepth(float z) const {

@@ -8,6 +8,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Maths.h"
 #include "engine/math/Vector3.h"
 #include "track/EnvironmentPart.h"
 #include "track/EnvironmentTheme.h"
@@ -43,6 +44,9 @@ public:
     /// every segment (so across a gap between two segments too), the first or last point before or
     /// past the ends. No allocation; (0, 0, z) before Init or for a road without segments.
     engine::Vector3 GetCentreAtDepth(float z) const;
+    /// World height of the lowest of those centre-line points: where the running surface is lowest.
+    /// Negative infinity before Init (nothing lies below it) and for a road without segments.
+    float LowestSurface() const { return lowestSurface_; }
 
     static void Reflect(engine::TypeInfo<Road>& t) {
         t.Field("theme", &Road::theme)
@@ -53,10 +57,12 @@ public:
 
 private:
     void FindRoadParts();
-    /// Samples every segment's centre line in world space, in running order, half a unit apart.
+    /// Samples every segment's centre line in world space, in running order, half a unit apart, and
+    /// the lowest of those points.
     void SampleCentreLine();
 
     float length_ = 0;
     /// The centre line in world space with its depth strictly rising; what GetCentreAtDepth searches.
     std::vector<engine::Vector3> centreLine_;
+    float lowestSurface_ = engine::Maths::NegativeInfinity;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -22,10 +24,12 @@ using Strings = std::vector<std::string>;
 
 class HazardTest : public LevelFixture {
 protected:
-    /// A barrier with a falling body and push directions to the left (−x) and the right (+x).
+    /// A barrier standing as the shipped prop does (kinematic, no gravity) with push directions to
+    /// the left (−x) and the right (+x).
     Barrier* MakeBarrier(const std::string& calculation, float z) {
         Barrier* barrier = Place<Barrier>("Barrier", z);
         auto* rb = barrier->GetGameObject()->AddComponent<engine::Rigidbody>();
+        rb->SetIsKinematic(true);
         rb->SetUseGravity(false);
         GameObject* left = Child(barrier, "Left");
         left->GetTransform()->SetLocalEulerAngles({0, -90, 0});
@@ -38,9 +42,20 @@ protected:
     }
 };
 
-TEST_F(HazardTest, BarriersArePushedLeftRightLeftAndBreakAway) {
+TEST_F(HazardTest, ShippedBarriersArePushedLeftRightLeftAndFallAway) {
+    // The prop as levels place it: its body is kinematic until the hit, which a dynamic stand-in missed.
     MakeCharacter();
-    std::vector<Barrier*> barriers = {MakeBarrier("-1", 3), MakeBarrier("-1", 6), MakeBarrier("-1", 9)};
+    body->CalculateTall("+50");  // tall enough to take the three walls' "-10"
+    auto prop = engine::Resources::LoadTemplate("Props/Barrier");
+    ASSERT_NE(prop, nullptr);
+    std::vector<Barrier*> barriers;
+    for (float z : {3.0f, 6.0f, 9.0f}) {
+        Barrier* barrier = prop->Instantiate({0, 0, z}, engine::Quaternion::Identity())->GetComponent<Barrier>();
+        ASSERT_NE(barrier, nullptr);
+        barriers.push_back(barrier);
+    }
+    Frames(1);
+    for (Barrier* barrier : barriers) ASSERT_TRUE(barrier->rb && barrier->rb->IsKinematic());
     // Sideways speed of each barrier two frames after its hit, before the road's friction slows it.
     std::vector<float> pushed(barriers.size(), 0);
     std::vector<int> framesSinceHit(barriers.size(), 0);
@@ -50,6 +65,7 @@ TEST_F(HazardTest, BarriersArePushedLeftRightLeftAndBreakAway) {
         for (size_t i = 0; i < barriers.size(); ++i)
             if (!barriers[i]->active && ++framesSinceHit[i] == 2) pushed[i] = barriers[i]->rb->GetVelocity().x;
     }
+    Frames(60);  // a second for the last one to clear the lane
     const GameConst& constants = GameConst::Data();
     for (size_t i = 0; i < barriers.size(); ++i) {
         SCOPED_TRACE(i);
@@ -60,12 +76,19 @@ TEST_F(HazardTest, BarriersArePushedLeftRightLeftAndBreakAway) {
             EXPECT_GT(pushed[i], 0.1f);
         EXPECT_FALSE(barrier->active);
         EXPECT_FALSE(barrier->col->IsTrigger());
+        EXPECT_FALSE(barrier->rb->IsKinematic());
         EXPECT_TRUE(barrier->rb->GetUseGravity());
         EXPECT_EQ(barrier->GetGameObject()->GetLayer(), constants.brokenLayer);
+        // Half the wall's width and the capsule's radius: nothing of it is left in the character's way.
+        EXPECT_GT(std::abs(barrier->GetTransform()->GetPosition().x), 2.0f) << "knocked out of the lane";
+        // Tumbling moves a wall about its own height along the track; the head's shove carried one 6 units.
+        EXPECT_NEAR(barrier->GetTransform()->GetPosition().z, 3.0f * static_cast<float>(i + 1), 3.0f)
+            << "aside, not carried along the track by the character's head";
     }
     EXPECT_FALSE(Barrier::pushLeft);  // three flips
-    EXPECT_FALSE(world.GetOrAddSubsystem<engine::PhysicsWorld>().GetLayerCollision(constants.playerLayer,
-                                                                                   constants.brokenLayer));
+    const engine::PhysicsWorld& physics = world.GetOrAddSubsystem<engine::PhysicsWorld>();
+    EXPECT_FALSE(physics.GetLayerCollision(constants.playerLayer, constants.brokenLayer));
+    EXPECT_FALSE(physics.GetLayerCollision(constants.ragdollLayer, constants.brokenLayer));
     EXPECT_EQ(Sounds(), (Strings{"punch", "punch", "punch"}));
     // Broken barriers no longer block the character walking on.
     EXPECT_GT(capsule->GetTransform()->GetPosition().z, 11.5f);
