@@ -40,6 +40,7 @@ void ResultScene::OnEnable() {
 
     ShowSkinInProgress();
     AdvanceSkinProgress();
+    PayOnOpening();
 
     if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(false);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(win ? "win" : "lose", 1);
@@ -71,9 +72,23 @@ void ResultScene::Update() {
 }
 
 void ResultScene::OnCoinChange(GameEvent, engine::Component*, const EventParam&) {
+    // While a reward is counted up the label belongs to the count, which ends on the paid balance.
+    if (counting_) return;
     engine::Text* label = globalGemText.Get();
     if (label == nullptr) return;
     if (Profile* profile = Profile::Instance()) label->text = std::to_string(profile->Coins());
+}
+
+void ResultScene::PayOnOpening() {
+    Profile* profile = Profile::Instance();
+    if (!profile) return;
+    // The level and the skin progress advance as the screen opens: a player who closes the game here
+    // must not keep those and lose the gems. The label still shows the old balance and counts up when
+    // the player collects.
+    countFrom_ = profile->Coins();
+    counting_ = true;
+    profile->Coins(countFrom_ + Gem::Earned);
+    countAmount_ = profile->Coins() - countFrom_;
 }
 
 void ResultScene::ShowSkinInProgress() {
@@ -127,17 +142,12 @@ void ResultScene::OnCloseClicked() {
     leaving_ = true;
     if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(true);
     DisableRewardButtons();
-    if (Profile* profile = Profile::Instance()) {
-        counting_ = true;
-        countFrom_ = profile->Coins();
-        countAmount_ = Gem::Earned;
-    }
     StartSequence(IECollect());
 }
 
 engine::Coroutine ResultScene::IECollect() {
     co_await engine::WaitRealSeconds(COLLECT_DELAY);
-    Pay();
+    EndCount();
     Close();
 }
 
@@ -145,7 +155,7 @@ void ResultScene::OnReplayClicked() {
     if (leaving_) return;
     leaving_ = true;
     DisableRewardButtons();
-    Pay();
+    EndCount();
     if (SceneMaster* scenes = SceneMaster::Instance()) {
         scenes->ReloadScene(SceneID::Gameplay);
         scenes->CloseScene(SceneID::Result);
@@ -178,18 +188,18 @@ void ResultScene::OnRewardEarned() {
         Close();
         return;
     }
-    // Paid at once, not at the flight's end: the player has watched the ad, and quitting during the
-    // flight must not lose the reward. The label counts from the old balance all the same.
-    countFrom_ = profile->Coins();
-    countAmount_ = Gem::Earned * X_GEM;
-    profile->Coins(countFrom_ + countAmount_);
+    // The run's gems were paid when the screen opened: only the rest of the multiplied reward is
+    // paid here, at once rather than at the flight's end, since quitting during the flight must not
+    // lose it. The label counts from the balance before the run all the same.
+    counting_ = true;
+    profile->Coins(countFrom_ + Gem::Earned * X_GEM);
+    countAmount_ = profile->Coins() - countFrom_;
     CollectAnimation* flight = collectAnimation.Get();
     if (!flight) {
         Close();
         return;
     }
-    counting_ = true;
-    OnCollectStep(0);  // the payment's OnCoinChange showed the new balance already
+    OnCollectStep(0);
     const engine::Handle<ResultScene> me = this;
     flight->Collect(
         [me] {
@@ -204,8 +214,7 @@ void ResultScene::OnRewardEarned() {
 void ResultScene::FinishXGem() {
     // The flight's end comes before its last icons arrive: the label ends on the paid balance, and the
     // arrivals still to come count no more.
-    counting_ = false;
-    OnCoinChange(GameEvent::OnCoinChange, this, {});
+    EndCount();
     Close();
 }
 
@@ -258,8 +267,7 @@ void ResultScene::DisableRewardButtons() {
     if (engine::Button* button = xGemButton.Get()) button->interactable = false;
 }
 
-void ResultScene::Pay() {
-    // The count-up stops here: from now on the balance shows the paid value.
+void ResultScene::EndCount() {
     counting_ = false;
-    if (Profile* profile = Profile::Instance()) profile->Coins(profile->Coins() + Gem::Earned);
+    OnCoinChange(GameEvent::OnCoinChange, this, {});
 }
