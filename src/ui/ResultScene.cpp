@@ -1,5 +1,9 @@
 #include "ui/ResultScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/Transform.h"
 #include "engine/math/Maths.h"
 #include "engine/math/Vector3.h"
@@ -25,7 +29,7 @@ void ResultScene::OnEnable() {
 
     const bool win = FinishLine::Finished;
     if (engine::Text* label = gemText.Get()) label->text = std::to_string(Gem::Earned);
-    if (engine::Text* label = xGemText.Get()) label->text = std::to_string(Gem::Earned * X_GEM);
+    if (engine::Text* label = xGemText.Get()) label->text = std::to_string(static_cast<int64_t>(Gem::Earned) * X_GEM);
     if (engine::GameObject* group = winGroup.Get()) group->SetActive(win);
     if (engine::GameObject* group = loseGroup.Get()) group->SetActive(!win);
 
@@ -40,6 +44,7 @@ void ResultScene::OnEnable() {
 
     ShowSkinInProgress();
     AdvanceSkinProgress();
+    PayOnOpening();
 
     if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(false);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(win ? "win" : "lose", 1);
@@ -71,9 +76,23 @@ void ResultScene::Update() {
 }
 
 void ResultScene::OnCoinChange(GameEvent, engine::Component*, const EventParam&) {
+    // While a reward is counted up the label belongs to the count, which ends on the paid balance.
+    if (counting_) return;
     engine::Text* label = globalGemText.Get();
     if (label == nullptr) return;
     if (Profile* profile = Profile::Instance()) label->text = std::to_string(profile->Coins());
+}
+
+void ResultScene::PayOnOpening() {
+    Profile* profile = Profile::Instance();
+    if (!profile) return;
+    // The level and the skin progress advance as the screen opens: a player who closes the game here
+    // must not keep those and lose the gems. The label still shows the old balance and counts up when
+    // the player collects.
+    countFrom_ = profile->Coins();
+    counting_ = true;
+    profile->AddCoins(Gem::Earned);
+    countAmount_ = profile->Coins() - countFrom_;
 }
 
 void ResultScene::ShowSkinInProgress() {
@@ -127,17 +146,12 @@ void ResultScene::OnCloseClicked() {
     leaving_ = true;
     if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(true);
     DisableRewardButtons();
-    if (Profile* profile = Profile::Instance()) {
-        counting_ = true;
-        countFrom_ = profile->Coins();
-        countAmount_ = Gem::Earned;
-    }
     StartSequence(IECollect());
 }
 
 engine::Coroutine ResultScene::IECollect() {
     co_await engine::WaitRealSeconds(COLLECT_DELAY);
-    Pay();
+    EndCount();
     Close();
 }
 
@@ -145,7 +159,7 @@ void ResultScene::OnReplayClicked() {
     if (leaving_) return;
     leaving_ = true;
     DisableRewardButtons();
-    Pay();
+    EndCount();
     if (SceneMaster* scenes = SceneMaster::Instance()) {
         scenes->ReloadScene(SceneID::Gameplay);
         scenes->CloseScene(SceneID::Result);
@@ -178,18 +192,18 @@ void ResultScene::OnRewardEarned() {
         Close();
         return;
     }
-    // Paid at once, not at the flight's end: the player has watched the ad, and quitting during the
-    // flight must not lose the reward. The label counts from the old balance all the same.
-    countFrom_ = profile->Coins();
-    countAmount_ = Gem::Earned * X_GEM;
-    profile->Coins(countFrom_ + countAmount_);
+    // The run's gems were paid when the screen opened: only the rest of the multiplied reward is
+    // paid here, at once rather than at the flight's end, since quitting during the flight must not
+    // lose it. The label counts from the balance before the run all the same.
+    counting_ = true;
+    profile->AddCoins(static_cast<int64_t>(Gem::Earned) * (X_GEM - 1));
+    countAmount_ = profile->Coins() - countFrom_;
     CollectAnimation* flight = collectAnimation.Get();
     if (!flight) {
         Close();
         return;
     }
-    counting_ = true;
-    OnCollectStep(0);  // the payment's OnCoinChange showed the new balance already
+    OnCollectStep(0);
     const engine::Handle<ResultScene> me = this;
     flight->Collect(
         [me] {
@@ -204,8 +218,7 @@ void ResultScene::OnRewardEarned() {
 void ResultScene::FinishXGem() {
     // The flight's end comes before its last icons arrive: the label ends on the paid balance, and the
     // arrivals still to come count no more.
-    counting_ = false;
-    OnCoinChange(GameEvent::OnCoinChange, this, {});
+    EndCount();
     Close();
 }
 
@@ -245,8 +258,10 @@ void ResultScene::Close() {
 }
 
 int ResultScene::CountedBalance(int from, int amount, float progress) {
-    const float start = static_cast<float>(from);
-    return engine::Maths::CeilToInt(engine::Maths::Lerp(start, start + static_cast<float>(amount), progress));
+    // In double: a float has no room for every balance near the top, and the count must not pass the
+    // paid balance there.
+    const double blend = static_cast<double>(from) + static_cast<double>(amount) * std::clamp(progress, 0.0f, 1.0f);
+    return static_cast<int>(std::ceil(blend));
 }
 
 std::string ResultScene::PercentLabel(float value) {
@@ -258,8 +273,7 @@ void ResultScene::DisableRewardButtons() {
     if (engine::Button* button = xGemButton.Get()) button->interactable = false;
 }
 
-void ResultScene::Pay() {
-    // The count-up stops here: from now on the balance shows the paid value.
+void ResultScene::EndCount() {
     counting_ = false;
-    if (Profile* profile = Profile::Instance()) profile->Coins(profile->Coins() + Gem::Earned);
+    OnCoinChange(GameEvent::OnCoinChange, this, {});
 }

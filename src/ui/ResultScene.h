@@ -2,11 +2,13 @@
 // The result screen's controller, opened over the gameplay scene at the end of every run. When it is
 // enabled it shows the outcome (FinishLine::Finished), the run's gems (Gem::Earned, and × X_GEM), the
 // balance, and the skin progress with the picture of the skin worked towards; it adds SKIN_STEP to the
-// skin progress (capped at 1) and, after a win, raises the level. Leaving pays the run's gems into
-// the balance: collect (OnCloseClicked) after COLLECT_DELAY, then Close; replay at once, then a new run.
+// skin progress (capped at 1), pays the run's gems into the balance and, after a win, raises the
+// level. The balance label keeps the old balance until the player collects, then counts up to the
+// paid one. Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
 //
 // The ×X_GEM button is the multiplied reward through the rewarded ad: pressable while one is loaded,
-// it shows the ad and, once the ad grants its reward, pays Gem::Earned × X_GEM, flies the gems of
+// it shows the ad and, once the ad grants its reward, pays the rest of Gem::Earned × X_GEM (the run's
+// gems are in the balance already), flies the gems of
 // `collectAnimation` to the balance counting it up, then Close. An ad that closes without a reward
 // gives the buttons back. The content starts `collectAnimation` itself on collect; both count the
 // balance up with OnCollectStep. The skip button does nothing.
@@ -80,21 +82,22 @@ public:
     void OnCoinChange(GameEvent type, engine::Component* sender, const EventParam& param);
 
     /// Collect: shows gemFX, turns both reward buttons off, and after COLLECT_DELAY unscaled seconds
-    /// pays Gem::Earned into the balance and calls Close. Ignored once the player is leaving.
+    /// shows the paid balance and calls Close. Ignored once the player is leaving.
     void OnCloseClicked();
-    /// Replay: turns both reward buttons off, pays Gem::Earned at once, reloads Gameplay and closes
-    /// this screen, without the skin reward check. Ignored once the player is leaving.
+    /// Replay: turns both reward buttons off, reloads Gameplay and closes this screen, without the
+    /// skin reward check. Ignored once the player is leaving.
     void OnReplayClicked();
     /// The multiplied reward, when a rewarded ad is ready and the player is not leaving: turns both
-    /// reward buttons off and shows the ad. Its reward pays Gem::Earned × X_GEM at once, then the gems
+    /// reward buttons off and shows the ad. Its reward raises the balance to what it was before the run
+    /// plus Gem::Earned × X_GEM at once, then the gems
     /// fly (collectAnimation, counting globalGemText up to the paid balance) and Close follows; without
     /// a collectAnimation Close follows at once. An ad gone without its reward gives the buttons back.
     void OnXGemClicked();
     /// No effect.
     void OnSkipLevelClicked() {}
-    /// While a reward is counted up (a collect waiting for its payment, or the multiplied reward's flight),
-    /// shows CountedBalance(balance before the reward, the reward, progress). Otherwise nothing. For the
-    /// collect animation's stepEvent.
+    /// Until the player has left (from the opening to the end of the collect delay, or of the multiplied
+    /// reward's flight), shows CountedBalance(balance before the run, what was paid since, progress).
+    /// Otherwise nothing. For the collect animation's stepEvent.
     void OnCollectStep(float progress);
 
     /// Opens RewardSkin when the skin progress is full and some skin is not owned yet, else reloads
@@ -133,8 +136,10 @@ private:
     void AdvanceSkinProgress();
     /// Both reward buttons stop responding.
     void DisableRewardButtons();
-    /// Gem::Earned into the balance.
-    void Pay();
+    /// Gem::Earned into the balance, while the label goes on showing the balance before it.
+    void PayOnOpening();
+    /// The count-up stops: from now on the label shows the balance.
+    void EndCount();
     engine::Coroutine IECollect();
     /// The loaded AdsManager (found again once the one found last is gone), or nullptr.
     AdsManager* Ads();
@@ -148,7 +153,7 @@ private:
     engine::Tween buttonPop_;
     engine::Tween fill_;
     bool leaving_ = false;
-    // The balance a reward counts from, while the label counts it up.
+    // The balance before the run, and what was paid since, while the label counts it up.
     bool counting_ = false;
     int countFrom_ = 0;
     int countAmount_ = 0;

@@ -135,14 +135,16 @@ void ShopScene::UnlockRandom() {
     for (const auto& handle : tiles) {
         ShopItemView* tile = handle.Get();
         if (!tile || tile->Id() != drawn) continue;
-        profile->Coins(profile->Coins() - ShopManager::UNLOCK_RANDOM_PRICE);
+        // One skin, one price, even if two tiles showed it.
+        if (!profile->SpendCoins(ShopManager::UNLOCK_RANDOM_PRICE)) break;
         if ((tile = handle.Get())) tile->Unlock();
+        break;
     }
     RefreshUI();
 }
 
 void ShopScene::GetCoin() {
-    if (Profile* profile = Profile::Instance()) profile->Coins(profile->Coins() + rewardCoinAmount);
+    if (Profile* profile = Profile::Instance()) profile->AddCoins(rewardCoinAmount);
 }
 
 void ShopScene::Close() {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/Json.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -63,6 +68,31 @@ protected:
         Prefs::SetStore(std::move(store));
     }
     void TearDown() override { Prefs::SetStore(nullptr); }
+
+    /// Starts with `stored` as the saved profile, which the load has to mend: one warning holding each
+    /// of `said`, the text kept under the corrupt key, the mended record written back at the next frame
+    /// without waiting for a change, and a start from that with nothing left to mend. Returns the
+    /// record written back.
+    static UserData LoadMended(const std::string& stored, const std::vector<std::string>& said) {
+        Prefs::DeleteAll();
+        Prefs::SetString(Profile::SAVE_NAME, stored);
+        UserData saved;
+        {
+            World run;  // a start of the application
+            LogCapture log;
+            Profile::Instance();
+            EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u) << "one line for the record";
+            for (const std::string& piece : said) EXPECT_TRUE(log.Contains(LogLevel::Warning, piece)) << piece;
+            EXPECT_EQ(Prefs::GetString(Profile::CORRUPT_SAVE_NAME, "<missing>"), stored);
+            run.Frame(kFrame);
+            EXPECT_TRUE(engine::Json::FromJson(Prefs::GetString(Profile::SAVE_NAME), saved)) << "written back whole";
+        }
+        World next;
+        LogCapture log;
+        Profile::Instance();
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "mended once, not at every start";
+        return saved;
+    }
 
     int saves = 0;
     World world;
@@ -187,6 +217,48 @@ TEST_F(ProfileTest, UnreadableRecordLoadsDefaultsAndIsKeptOnceUnderTheCorruptKey
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "'user.dat.corrupt'"));
 }
 
+TEST_F(ProfileTest, AStoredRecordIsReadFieldByFieldSoOneBadValueCostsOnlyThatField) {
+    // A record of a player well into the game, with one field (or the text after it) spoilt.
+    const auto record = [](const std::string& coins, const std::string& level, const std::string& owned,
+                           const std::string& after = "") {
+        return R"({"vip":true,"firstOpen":false,"rateShowed":false,"coins":)" + coins + R"(,"level":)" + level +
+               R"(,"currentSkin":"Mint","ownedSkins":)" + owned +
+               R"(,"skinProgress":0.5,"unlockSkinIndex":2,"keyAmount":0})" + after;
+    };
+    struct Case {
+        std::string stored;
+        int coins;
+        int level;
+        std::vector<std::string> owned;
+        /// Pieces of the one warning line.
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {record("3000000000", "7", R"(["Mint"])"), Profile::MAX_COINS, 7, {"Mint"},
+         {"'coins' 3000000000", "'coins' 2147483647 is outside"}},
+        {record("120", "3.7", R"(["Mint"])"), 120, 3, {"Mint"}, {"'level' 3.7", "read as 3"}},
+        {record("120", "-2.5", R"(["Mint"])"), 120, 1, {"Mint"}, {"'level' -2.5", "'level' -2 is outside"}},
+        {record("120", "1e300", R"(["Mint"])"), 120, Profile::MAX_LEVEL, {"Mint"}, {"'level' 1e+300"}},
+        {record("120", "7", "null"), 120, 7, {}, {"'ownedSkins'", "its default is kept"}},
+        {record("120", "7", R"(["Mint", 7])"), 120, 7, {}, {"'ownedSkins'"}},
+        {record("120", "true", R"(["Mint"])"), 120, 1, {"Mint"}, {"'level'", "its default is kept"}},
+        {record("120", "7", R"(["Mint"])", R"( {"coins": 0})"), 120, 7, {"Mint"}, {"after the record"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const UserData saved = LoadMended(c.stored, c.said);
+        EXPECT_EQ(saved.coins, c.coins);
+        EXPECT_EQ(saved.level, c.level);
+        EXPECT_EQ(saved.ownedSkins, c.owned);
+        // The fields around the bad one keep their values.
+        EXPECT_EQ(saved.skinProgress, 0.5f);
+        EXPECT_EQ(saved.unlockSkinIndex, 2);
+        EXPECT_EQ(saved.currentSkin, "Mint");
+        EXPECT_TRUE(saved.vip);
+        EXPECT_FALSE(saved.firstOpen);
+    }
+}
+
 TEST_F(ProfileTest, CreateNewSkinProgressRestartsTowardsTheNextSkin) {
     Prefs::SetString(Profile::SAVE_NAME, R"({"skinProgress": 1, "unlockSkinIndex": 2})");
     Profile* profile = Profile::Instance();
@@ -199,13 +271,114 @@ TEST_F(ProfileTest, CreateNewSkinProgressRestartsTowardsTheNextSkin) {
     EXPECT_EQ(saves, 1);
 }
 
-TEST_F(ProfileTest, PlayLevelCountsFromOneWhileLevelKeepsWhatWasWritten) {
+TEST_F(ProfileTest, LevelAndBalanceWritesBeyondTheirRangesStoreTheNearestBoundWithAWarning) {
     Profile* profile = Profile::Instance();
-    const std::vector<std::pair<int, int>> levels = {{1, 1}, {3, 3}, {0, 1}, {-5, 1}};
-    for (const auto& [written, play] : levels) {
-        profile->Level(written);
-        EXPECT_EQ(profile->Level(), written);
-        EXPECT_EQ(profile->PlayLevel(), play);
+    struct Case {
+        int64_t written;
+        int stored;
+    };
+    const std::vector<Case> levels = {{1, 1},  {3, 3},  {Profile::MAX_LEVEL, Profile::MAX_LEVEL}, {Profile::MAX_LEVEL + 1, Profile::MAX_LEVEL},
+                                      {0, 1}, {-5, 1}, {INT_MAX, Profile::MAX_LEVEL},            {INT_MIN, 1}};
+    for (const Case& c : levels) {
+        SCOPED_TRACE("level " + std::to_string(c.written));
+        LogCapture log;
+        profile->Level(static_cast<int>(c.written));
+        EXPECT_EQ(profile->Level(), c.stored);
+        EXPECT_EQ(profile->PlayLevel(), c.stored);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.written == c.stored ? 0u : 1u);
+    }
+    const std::vector<Case> balances = {{0, 0},   {120, 120}, {Profile::MAX_COINS, Profile::MAX_COINS}, {Profile::MAX_COINS + 1, Profile::MAX_COINS},
+                                        {-1, 0}, {-1500, 0}, {INT_MAX, Profile::MAX_COINS},            {INT_MIN, 0}};
+    for (const Case& c : balances) {
+        SCOPED_TRACE("balance " + std::to_string(c.written));
+        LogCapture log;
+        profile->Coins(static_cast<int>(c.written));
+        EXPECT_EQ(profile->Coins(), c.stored);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.written == c.stored ? 0u : 1u);
+    }
+}
+
+TEST_F(ProfileTest, AddingGemsSaturatesAtTheBoundsInsteadOfOverflowing) {
+    Profile* profile = Profile::Instance();
+    struct Case {
+        int start;
+        int64_t added;
+        int balance;
+    };
+    const std::vector<Case> cases = {
+        {100, 35, 135},
+        {Profile::MAX_COINS - 10, 35, Profile::MAX_COINS},
+        {Profile::MAX_COINS, INT_MAX, Profile::MAX_COINS},
+        {Profile::MAX_COINS, std::numeric_limits<int64_t>::max(), Profile::MAX_COINS},
+        {100, -35, 65},
+        {10, -35, 0},
+        {0, std::numeric_limits<int64_t>::min(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.added));
+        profile->Coins(c.start);
+        LogCapture log;
+        profile->AddCoins(c.added);
+        EXPECT_EQ(profile->Coins(), c.balance);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.start + c.added == c.balance ? 0u : 1u)
+            << "a saturated sum is said";
+    }
+}
+
+TEST_F(ProfileTest, NoWayOfSpendingTakesTheBalanceBelowZero) {
+    Profile* profile = Profile::Instance();
+    struct Case {
+        const char* path;
+        int start;
+        std::function<void(Profile&)> spend;
+        int balance;
+    };
+    // SpendCoins says whether it paid: exactly when the balance held the (non-negative) price.
+    const auto spend = [](int price) {
+        return [price](Profile& p) { EXPECT_EQ(p.SpendCoins(price), price >= 0 && price <= p.Coins()); };
+    };
+    const std::vector<Case> cases = {
+        {"SpendCoins, the price exactly", 1500, spend(1500), 0},
+        {"SpendCoins, one gem short", 1499, spend(1500), 1499},
+        {"SpendCoins, twice the price", 3000, spend(1500), 1500},
+        {"SpendCoins, nothing", 0, spend(0), 0},
+        {"SpendCoins, a negative price", 100, spend(-5), 100},
+        {"SpendCoins, the whole largest balance", Profile::MAX_COINS, spend(Profile::MAX_COINS), 0},
+        {"AddCoins, more taken than held", 1000, [](Profile& p) { p.AddCoins(-1500); }, 0},
+        {"AddCoins, the lowest amount", 10, [](Profile& p) { p.AddCoins(std::numeric_limits<int64_t>::min()); }, 0},
+        {"Coins, a negative balance", 1000, [](Profile& p) { p.Coins(1000 - 1500); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        profile->Coins(c.start);
+        c.spend(*profile);
+        EXPECT_EQ(profile->Coins(), c.balance);
+        EXPECT_GE(profile->Coins(), 0);
+    }
+}
+
+TEST_F(ProfileTest, AStoredLevelBalanceOrProgressOutOfRangeIsMendedOnceAndTheTextKept) {
+    struct Case {
+        std::string stored;
+        int level;
+        int coins;
+        float progress;
+        std::vector<std::string> named;
+    };
+    const std::vector<Case> cases = {
+        {R"({"level": -3, "coins": 40})", 1, 40, 0, {"'level' -3"}},
+        {R"({"level": 0, "skinProgress": 0.5})", 1, 0, 0.5f, {"'level' 0"}},
+        {R"({"level": 2000000000, "coins": 2147483000})", Profile::MAX_LEVEL, Profile::MAX_COINS, 0,
+         {"'level' 2000000000", "'coins' 2147483000"}},
+        {R"({"coins": -7, "skinProgress": 7})", 1, 0, 1, {"'coins' -7", "'skinProgress'"}},
+        {R"({"level": 4, "skinProgress": -0.5})", 4, 0, 0, {"'skinProgress'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const UserData saved = LoadMended(c.stored, c.named);
+        EXPECT_EQ(saved.level, c.level);
+        EXPECT_EQ(saved.coins, c.coins);
+        EXPECT_EQ(saved.skinProgress, c.progress);
     }
 }
 

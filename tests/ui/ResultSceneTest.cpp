@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -213,7 +214,8 @@ TEST_F(ResultSceneTest, TheOpeningShowsTheRunAndAdvancesTheProfile) {
         EXPECT_EQ(Sounds(), Names{c.sound});
         EXPECT_EQ(Player().Level(), c.levelAfter) << "the level rises at once after a win only";
         EXPECT_EQ(Player().SkinProgress(), ResultScene::SKIN_STEP) << "the progress grows after a loss too";
-        EXPECT_EQ(Player().Coins(), 120) << "nothing is paid before the player leaves";
+        EXPECT_EQ(Player().Coins(), 155) << "the run's gems are in the balance as soon as the screen opens";
+        EXPECT_EQ(Text(screen->globalGemText), "120") << "the label counts up only when the player collects";
         EXPECT_EQ(fill->sprite, "Skins/Preview/Mint") << "the skin worked towards, in both pictures";
         EXPECT_EQ(backing->sprite, "Skins/Preview/Mint");
 
@@ -274,33 +276,36 @@ TEST_F(ResultSceneTest, CollectPaysTheRunsGemsAfterHalfASecondThenStartsTheNextR
     Player().Coins(100);
     Player().Level(4);
     Open();
+    EXPECT_EQ(Player().Coins(), 135) << "paid as the screen opens";
     Frames(1);
     screen->OnCloseClicked();
     EXPECT_TRUE(screen->gemFX->IsActiveSelf());
     EXPECT_FALSE(screen->gemButton->interactable);
     EXPECT_FALSE(screen->xGemButton->interactable);
 
-    // While the payment waits, the collect animation's steps count the balance up.
+    // Until the delay is over, the collect animation's steps count the label up.
     screen->OnCollectStep(0.5f);
     EXPECT_EQ(Text(screen->globalGemText), "118") << "ceil(100 + 35 × 0.5)";
     screen->OnCloseClicked();  // presses while leaving change nothing
     screen->OnReplayClicked();
     Frames(28);
-    EXPECT_EQ(Player().Coins(), 100);
+    EXPECT_EQ(Text(screen->globalGemText), "118");
+    EXPECT_TRUE(loads.empty());
     Frames(4);
-    EXPECT_EQ(Player().Coins(), 135) << "paid once, 0.5 s after the press";
+    EXPECT_EQ(Player().Coins(), 135) << "paid once";
     EXPECT_EQ(Player().Level(), 5);
-    EXPECT_EQ(loads, Names{"Gameplay"}) << "a new run, loaded in the frame after the payment";
+    EXPECT_EQ(loads, Names{"Gameplay"}) << "a new run, loaded in the frame after the delay";
 }
 
-TEST_F(ResultSceneTest, OnceThePaymentIsMadeTheStepsNoLongerCount) {
+TEST_F(ResultSceneTest, OnceTheCollectDelayIsOverTheStepsNoLongerCount) {
     Gem::Earned = 10;
     Player().Coins(50);
     Open();
     screen->OnCloseClicked();
-    // Frame by frame up to the payment: the screen is still up in the frame of its payment.
-    for (int frame = 0; frame < 40 && Player().Coins() == 50; ++frame) Frames(1);
-    ASSERT_EQ(Player().Coins(), 60);
+    // Frame by frame up to the end of the delay: the screen is still up in that frame.
+    for (int frame = 0; frame < 40 && Text(screen->globalGemText) == "50"; ++frame) Frames(1);
+    ASSERT_EQ(Text(screen->globalGemText), "60");
+    EXPECT_EQ(Player().Coins(), 60);
     screen->OnCollectStep(0.1f);
     EXPECT_EQ(Text(screen->globalGemText), "60");
     EXPECT_EQ(ResultScene::CountedBalance(50, 10, 0), 50);
@@ -339,11 +344,13 @@ TEST_F(ResultSceneTest, ReplayPaysAtOnceAndStartsANewRunEvenWithASkinWaiting) {
     Player().Level(4);
     Player().SkinProgress(1);
     Open();
+    EXPECT_EQ(Player().Coins(), 45) << "paid as the screen opens";
     screen->OnXGemClicked();
     screen->OnSkipLevelClicked();
-    EXPECT_EQ(Player().Coins(), 10) << "the multiplied reward and the skip grant nothing";
+    EXPECT_EQ(Player().Coins(), 45) << "the multiplied reward without an ad and the skip grant nothing more";
     screen->OnReplayClicked();
     EXPECT_EQ(Player().Coins(), 45);
+    EXPECT_EQ(Text(screen->globalGemText), "45");
     EXPECT_FALSE(screen->gemButton->interactable);
     EXPECT_FALSE(screen->xGemButton->interactable);
     screen->OnReplayClicked();
@@ -351,6 +358,29 @@ TEST_F(ResultSceneTest, ReplayPaysAtOnceAndStartsANewRunEvenWithASkinWaiting) {
     EXPECT_EQ(Player().Coins(), 45) << "paid once";
     EXPECT_EQ(Player().Level(), 5);
     EXPECT_EQ(loads, Names{"Gameplay"}) << "no skin reward from replay";
+}
+
+TEST_F(ResultSceneTest, AWinAtTheTopLevelAndBalanceSaturatesInsteadOfOverflowing) {
+    struct Case {
+        int earned;
+        int balanceBefore;
+        const char* multiplied;
+    };
+    for (const Case& c : {Case{35, Profile::MAX_COINS - 10, "175"}, Case{INT_MAX, 0, "10737418235"}}) {
+        SCOPED_TRACE("earned " + std::to_string(c.earned));
+        FinishLine::Finished = true;
+        Gem::Earned = c.earned;
+        Player().Level(Profile::MAX_LEVEL);
+        Player().Coins(c.balanceBefore);
+        Open();
+        EXPECT_EQ(Player().Level(), Profile::MAX_LEVEL) << "the last level number stays the last";
+        EXPECT_EQ(Player().Coins(), Profile::MAX_COINS);
+        EXPECT_EQ(Text(screen->xGemText), c.multiplied);
+        screen->OnCloseClicked();
+        screen->OnCollectStep(1);
+        EXPECT_EQ(Text(screen->globalGemText), std::to_string(Profile::MAX_COINS)) << "the count ends on the paid balance";
+        CloseScreen();
+    }
 }
 
 TEST_F(ResultSceneTest, PercentLabelsRoundHalfToEven) {
@@ -413,11 +443,11 @@ TEST_F(ResultSceneTest, TheAdsRewardPaysFiveTimesTheRunsGemsOnceThenCloses) {
         screen->OnReplayClicked();
         RunFor(4.8);
         EXPECT_FALSE(screen->gemButton->interactable) << "not given back while the ad is up";
-        EXPECT_EQ(Player().Coins(), 100);
+        EXPECT_EQ(Player().Coins(), 135) << "the plain gems, paid as the screen opened";
         EXPECT_TRUE(loads.empty());
 
         RunFor(0.3);  // the reward; with no collect animation the screen closes at once
-        EXPECT_EQ(Player().Coins(), 100 + 5 * 35);
+        EXPECT_EQ(Player().Coins(), 100 + 5 * 35) << "the rest of five times the run's gems";
         ASSERT_FALSE(loads.empty());
         EXPECT_EQ(loads.front(), c.next) << "as Close decides";
         RunFor(6);  // the next ad loads meanwhile
@@ -448,7 +478,7 @@ TEST_F(ResultSceneTest, AnAdGoneWithoutItsRewardGivesTheButtonsBack) {
     EXPECT_FALSE(screen->xGemButton->interactable) << "until the next ad is loaded";
     static_cast<HandAdsSdk::Rewarded&>(*shown).earned({"Reward", 1});  // a stray reward after the close
     Frames(1);
-    EXPECT_EQ(Player().Coins(), 100);
+    EXPECT_EQ(Player().Coins(), 135) << "only the plain gems";
     EXPECT_TRUE(loads.empty());
     sdk.Answer();
     Frames(1);
@@ -456,7 +486,7 @@ TEST_F(ResultSceneTest, AnAdGoneWithoutItsRewardGivesTheButtonsBack) {
 
     screen->OnCloseClicked();
     Frames(32);
-    EXPECT_EQ(Player().Coins(), 135) << "the collect pays the plain gems";
+    EXPECT_EQ(Player().Coins(), 135) << "the collect pays nothing more";
     ASSERT_FALSE(loads.empty());
     EXPECT_EQ(loads.front(), "Gameplay");
 }
@@ -511,7 +541,7 @@ TEST_F(ResultContentTest, TheScreenIsWiredAndCollectFliesThenPays) {
 
     Frames(130);  // the collect button has popped in
     Tap(CentreOf(screen->xGemButton.Get()));
-    EXPECT_EQ(Player().Coins(), 100) << "without an ads manager the multiplied reward cannot be pressed";
+    EXPECT_EQ(Player().Coins(), 135) << "without an ads manager the multiplied reward cannot be pressed";
     EXPECT_FALSE(screen->xGemButton->interactable);
 
     Tap(CentreOf(screen->gemButton.Get()));
@@ -533,8 +563,9 @@ TEST_F(ResultContentTest, TheAdsRewardFliesTheGemsCountingTheBalanceUpToExactlyT
     ASSERT_TRUE(screen->xGemButton->interactable);
     Tap(CentreOf(screen->xGemButton.Get()));
     ASSERT_NE(AdOnScreen(), nullptr);
-    for (int frame = 0; frame < 400 && Player().Coins() == 100; ++frame) Frames(1);
-    ASSERT_EQ(Player().Coins(), 275) << "paid at the reward";
+    EXPECT_EQ(Player().Coins(), 135) << "the plain gems, paid as the screen opened";
+    for (int frame = 0; frame < 400 && Player().Coins() == 135; ++frame) Frames(1);
+    ASSERT_EQ(Player().Coins(), 275) << "the rest paid at the reward";
     EXPECT_EQ(Text(screen->globalGemText), "100") << "the count starts from the old balance";
     EXPECT_TRUE(screen->gemFX->IsActiveSelf());
 
