@@ -1,6 +1,7 @@
 #include "engine/prefs/FilePrefsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,12 +35,49 @@ std::string Quoted(const fs::path& path) {
 
 enum class ReadStatus { Missing, Read, Failed };
 
-ReadStatus ReadWholeFile(const fs::path& path, std::string& bytes, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+/// What kind of thing other than a plain file sits at a store's name, for the warning.
+std::string NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISLNK(mode)) return "is a link, not a file (links are not followed)";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    return "is not a plain file";
+}
+
+std::string TooLarge(uintmax_t bytes) {
+    return "is " + std::to_string(bytes) + " bytes, more than the " +
+           std::to_string(FilePrefsStore::MAX_FILE_BYTES) + " a preferences file can be";
+}
+
+// Only a plain file of a sane size is read: the store is read at every start, so a device, a pipe
+// or a huge file in its place would otherwise stop the game from ever starting again.
+ReadStatus ReadStoreFile(const fs::path& path, std::string& bytes, std::string& problem) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
         // ENOTDIR: a part of the folder path is a file, so there is no such file either.
         if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-        problem = "could not be opened (" + ErrnoText() + ")";
+        problem = "could not be examined (" + ErrnoText() + ")";
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = NotAFile(info.st_mode);
+        return ReadStatus::Failed;
+    }
+    if (static_cast<uintmax_t>(info.st_size) > FilePrefsStore::MAX_FILE_BYTES) {
+        problem = TooLarge(static_cast<uintmax_t>(info.st_size));
+        return ReadStatus::Failed;
+    }
+    // Swapped for something else since the look above: never follow a link, never wait on a pipe.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        problem = errno == ELOOP ? NotAFile(S_IFLNK) : "could not be opened (" + ErrnoText() + ")";
+        return ReadStatus::Failed;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = NotAFile(info.st_mode);
+        ::close(fd);
         return ReadStatus::Failed;
     }
     char buffer[16384];
@@ -53,6 +91,12 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& bytes, std::string& 
             return ReadStatus::Failed;
         }
         bytes.append(buffer, static_cast<size_t>(n));
+        // A file still growing while it is read.
+        if (bytes.size() > FilePrefsStore::MAX_FILE_BYTES) {
+            problem = TooLarge(bytes.size());
+            ::close(fd);
+            return ReadStatus::Failed;
+        }
     }
     ::close(fd);
     return ReadStatus::Read;
@@ -165,7 +209,7 @@ struct LoadResult {
 LoadResult LoadFile(const fs::path& path) {
     LoadResult result;
     std::string bytes;
-    result.status = ReadWholeFile(path, bytes, result.problem);
+    result.status = ReadStoreFile(path, bytes, result.problem);
     if (result.status != ReadStatus::Read) return result;
     if (bytes.empty()) {
         result.problem = "is empty";
@@ -252,7 +296,7 @@ void FilePrefsStore::KeepPreviousCopy() {
         if (errno == ENOENT) return;
         // Not every file system has hard links; a copy keeps the same promise, just slower.
         std::string bytes, problem, error;
-        if (ReadWholeFile(file, bytes, problem) != ReadStatus::Read || !WriteFileDurably(staged, bytes, error)) {
+        if (ReadStoreFile(file, bytes, problem) != ReadStatus::Read || !WriteFileDurably(staged, bytes, error)) {
             Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" +
                          (problem.empty() ? error : Quoted(file) + " " + problem) + ")");
             ::unlink(staged.c_str());

@@ -3,6 +3,7 @@
 // at any moment leaves either the old or the new file, plus `prefs.json.bak`, the copy before
 // the last save, to fall back on when the current file is damaged anyway.
 
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/prefs/MemoryPrefsStore.h"
@@ -16,11 +17,15 @@ public:
     static constexpr const char* TEMP_FILE_NAME = "prefs.json.tmp";
     static constexpr const char* FORMAT_NAME = "formula-runner-prefs";
     static constexpr int FORMAT_VERSION = 1;
+    /// Largest store file that is read, far above any real one (a few kilobytes); a larger file is
+    /// treated as damaged.
+    static constexpr uintmax_t MAX_FILE_BYTES = 8u * 1024u * 1024u;
 
-    /// Loads `dataFolder`/prefs.json; never throws on bad files. A missing file gives an empty
-    /// store silently; a damaged one falls back to the backup, then to an empty store, with a
-    /// warning for each fallback. After a fallback to the backup the store is dirty, so the next
-    /// Save repairs the damaged file. The folder is created by the first Save if missing.
+    /// Loads `dataFolder`/prefs.json; never throws on bad files, never blocks and never follows a
+    /// link. A missing file gives an empty store silently; a damaged one (also anything that is not
+    /// a plain file, or a file over MAX_FILE_BYTES) falls back to the backup, then to an empty
+    /// store, with a warning for each fallback. After a fallback to the backup the store is dirty,
+    /// so the next Save repairs the damaged file. The folder is created by the first Save if missing.
     explicit FilePrefsStore(std::filesystem::path dataFolder);
 
     /// Writes the values if anything changed since the last successful Save (text values are

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>       // mkfifo, mknod
+#include <sys/sysmacros.h>  // makedev
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -187,7 +193,7 @@ TEST_F(FilePrefsStoreTest, ADamagedOrMissingFileFallsBackToThePreviousCopy) {
         {"a newer version", R"({"format":"formula-runner-prefs","version":2,"values":{}})", "version 2"},
         {"no values", R"({"format":"formula-runner-prefs","version":1})", "no \"values\" object"},
         {"values not an object", R"({"format":"formula-runner-prefs","version":1,"values":[]})", "no \"values\" object"},
-        {"a folder", std::nullopt, "could not be read"},
+        {"a folder", std::nullopt, "is a folder"},
         {"missing", std::nullopt, "is missing"},
     };
     for (const Case& c : cases) {
@@ -208,6 +214,60 @@ TEST_F(FilePrefsStoreTest, ADamagedOrMissingFileFallsBackToThePreviousCopy) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
         EXPECT_TRUE(log.Contains(LogLevel::Warning, c.problem)) << log.Entries()[0].message;
     }
+}
+
+TEST_F(FilePrefsStoreTest, AnythingButAPlainFileOfASaneSizeIsDamagedAndNeverBlocksTheLoad) {
+    // Each would otherwise hang the start (a pipe), read without end (a device) or fill the memory
+    // (a huge file) at every start; a link is not followed even to a good store.
+    const fs::path outside = folder.parent_path() / "outside.json";
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // false: this machine cannot make it
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "is a pipe"},
+        {"a device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0; },
+         "is a device"},
+        {"a link to a device", [](const fs::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }, "is a link"},
+        {"a link to a good store",
+         [&](const fs::path& p) {
+             Write(outside, R"({"format":"formula-runner-prefs","version":1,"values":{"coins":{"int":9}}})");
+             return ::symlink(outside.c_str(), p.c_str()) == 0;
+         },
+         "is a link"},
+        {"one byte over the cap",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{";
+             return ::truncate(p.c_str(), static_cast<off_t>(FilePrefsStore::MAX_FILE_BYTES + 1)) == 0;
+         },
+         "is 8388609 bytes, more than the 8388608"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        SaveTwoGenerations();
+        fs::remove(File());
+        if (!c.make(File())) {
+            std::cout << "[ note     ] cannot make " << c.name << " here (" << std::strerror(errno) << "); case left out\n";
+            continue;
+        }
+        LogCapture log;
+        FilePrefsStore store(folder);
+        EXPECT_EQ(store.GetInt("coins"), 1) << "the backup, not the file in the way";
+        EXPECT_TRUE(store.Dirty());
+        ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string() + "' " + c.problem)) << log.Entries()[0].message;
+    }
+    // A store right at the cap is still read: the cap is on the size, not on what the file says.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::string big = R"({"format":"formula-runner-prefs","version":1,"values":{"coins":{"int":4}}})";
+    big.resize(FilePrefsStore::MAX_FILE_BYTES, ' ');
+    Write(File(), big);
+    LogCapture log;
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 4);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
 }
 
 TEST_F(FilePrefsStoreTest, BothFilesBadGiveAnEmptyStoreWithAWarningForEachFallback) {

@@ -1,0 +1,106 @@
+// The game's executable against a data folder someone has tampered with, or that the machine cannot
+// keep: each run must end by itself with exit 0, say what it found, keep the player's progress and
+// write nothing outside the data folder.
+
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // symlink
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/GameProcess.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using testsupport::GameExit;
+using testsupport::RunGame;
+
+namespace {
+
+/// A store the game can read, holding one value no game code writes, so a run that ends with it in
+/// prefs.json kept what was saved before.
+constexpr const char* kGoodStore =
+    R"({"format": "formula-runner-prefs", "version": 1, "values": {"probe": {"int": 7}}})";
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// The "probe" value of a store file, or -1 when the file is not a store or has none.
+int Probe(const fs::path& file) {
+    const nlohmann::json root = nlohmann::json::parse(Read(file), nullptr, false);
+    if (!root.is_object() || !root.contains("values") || !root["values"].contains("probe")) return -1;
+    return root["values"]["probe"].value("int", -1);
+}
+
+class HostileDataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(data); }
+
+    /// A headless run of `frames` on the data folder; `more` after the usual flags.
+    GameExit Play(int frames = 30, std::vector<std::string> more = {}) {
+        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--data-dir", data.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunGame(args, 60);
+    }
+
+    /// Checks that the run ended by itself with `code`, and that nothing beside the data folder changed.
+    void ExpectCleanEnd(const GameExit& run, const std::map<std::string, std::string>& before, int code = 0) {
+        EXPECT_FALSE(run.timedOut) << "the run hung; its log:\n" << run.err;
+        EXPECT_EQ(run.signal, 0) << run.err;
+        EXPECT_EQ(run.code, code) << run.err;
+        EXPECT_EQ(testsupport::Snapshot(tmp.Path(), data), before) << "something outside the data folder changed";
+    }
+
+    testsupport::TempFolder tmp{"fr-hostile"};
+    const fs::path data = tmp / "data";
+    const fs::path outside = tmp / "outside";
+};
+
+}  // namespace
+
+TEST_F(HostileDataFolderTest, AStoreThatIsNoPlainFileOfASaneSizeFallsBackToTheBackup) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a pipe (the start waited for ever)", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "is a pipe"},
+        {"a link to a device (read without end)", [](const fs::path& p) { ::symlink("/dev/zero", p.c_str()); },
+         "is a link"},
+        {"a huge file (all the memory at every start)",
+         [](const fs::path& p) {
+             Write(p, "{\"format\": ");
+             fs::resize_file(p, 64ull << 30);  // sparse: takes no room on the disk
+         },
+         "is 68719476736 bytes, more than the 8388608"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Write(data / "prefs.json.bak", kGoodStore);
+        c.make(data / "prefs.json");
+        const auto before = testsupport::Snapshot(tmp.Path(), data);
+
+        const GameExit run = Play();
+        ExpectCleanEnd(run, before);
+        EXPECT_NE(run.err.find("prefs.json' " + std::string(c.says)), std::string::npos) << run.err;
+        EXPECT_EQ(Probe(data / "prefs.json"), 7) << "the backup's values, saved at quit";
+    }
+}
