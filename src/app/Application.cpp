@@ -58,6 +58,8 @@ namespace {
 
 constexpr const char* PROGRAM_NAME = "formula-runner";
 constexpr const char* LOG_FILE_NAME = "formula-runner.log";
+/// The data folder's subfolder for what the run writes besides the saves: the log and analytics.
+constexpr const char* STATE_FOLDER_NAME = "state";
 /// The previous run's log, kept so a crash report can still be read after restarting.
 constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
 /// Frames per second a window run is held to when the game sets no target frame rate.
@@ -119,13 +121,36 @@ std::string PrepareDataFolder(const fs::path& folder) {
     return {};
 }
 
+/// The data folder's state folder (the log, analytics), made if missing; empty, with a warning, when
+/// something other than a folder has its name. A link there would take every write of the run out
+/// of the data folder.
+fs::path PrepareStateFolder(const fs::path& dataFolder) {
+    const fs::path folder = dataFolder / STATE_FOLDER_NAME;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (status.type() == fs::file_type::not_found) {
+        fs::create_directory(folder, ec);
+        if (!ec) return folder;
+    } else if (fs::is_directory(status)) {
+        return folder;
+    }
+    Log::Warning("the state folder " + Quoted(folder) + " is " +
+                 (fs::is_symlink(status) ? std::string("a link, which is not followed")
+                  : ec                   ? "not usable (" + ec.message() + ")"
+                                         : std::string("not a folder")) +
+                 "; the log goes to stderr only and analytics are not kept (remove it to have them again)");
+    return {};
+}
+
 /// Starts this run's log file in the state folder, keeping the previous run's beside it. A log file
 /// that cannot be opened is not fatal: the lines still go to stderr.
 void OpenLogFile(const fs::path& stateFolder) {
+    if (stateFolder.empty()) return;
     fs::path current = stateFolder / LOG_FILE_NAME;
     std::error_code ec;
-    fs::create_directories(stateFolder, ec);
-    if (fs::exists(current, ec)) fs::rename(current, stateFolder / PREVIOUS_LOG_FILE_NAME, ec);
+    // A link under the log's name is moved aside with the old log, never written through.
+    if (fs::symlink_status(current, ec).type() != fs::file_type::not_found)
+        fs::rename(current, stateFolder / PREVIOUS_LOG_FILE_NAME, ec);
     if (!Log::OpenFile(current)) Log::Warning("could not open the log file " + Quoted(current) + "; logging to stderr only");
 }
 
@@ -413,7 +438,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Application::Reset();
     engine::Application::SetHeadless(headless);
     engine::Application::SetPersistentDataPath(dataFolder);
-    engine::Application::SetStatePath(dataFolder / "state");
+    engine::Application::SetStatePath(PrepareStateFolder(dataFolder));
     OpenLogFile(engine::Application::StatePath());
     // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
     const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);

@@ -104,3 +104,42 @@ TEST_F(HostileDataFolderTest, AStoreThatIsNoPlainFileOfASaneSizeFallsBackToTheBa
         EXPECT_EQ(Probe(data / "prefs.json"), 7) << "the backup's values, saved at quit";
     }
 }
+
+TEST_F(HostileDataFolderTest, LinksInTheDataFolderAreNeverWrittenThrough) {
+    fs::create_directories(outside / "state-elsewhere");
+    Write(outside / "victim", "someone else's file\n");
+    const fs::path state = data / "state";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<fs::path, fs::path>> links;  // link, target
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the files the game writes",
+         {{data / "prefs.json.tmp", outside / "victim"},
+          {data / "prefs.json.bak.tmp", outside / "made-by-the-backup"},
+          {state / "analytics.jsonl", outside / "victim"},
+          {state / "formula-runner.log", outside / "victim"},
+          {state / "formula-runner.log.1", outside / "made-by-the-log"}},
+         "analytics: cannot write"},
+        {"the state folder", {{state, outside / "state-elsewhere"}}, "state' is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(state);
+        Write(data / "prefs.json", kGoodStore);
+        for (const auto& [link, target] : c.links) {
+            fs::remove(link);
+            fs::create_symlink(target, link);
+        }
+        const auto before = testsupport::Snapshot(tmp.Path(), data);
+
+        // Long enough for the level's start to reach analytics and for a save or two.
+        const GameExit run = Play(240, {"--autoplay", "--level", "1"});
+        ExpectCleanEnd(run, before);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(Probe(data / "prefs.json"), 7);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "prefs.json")));
+    }
+}

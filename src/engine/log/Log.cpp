@@ -1,15 +1,20 @@
 #include "engine/log/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
+#include <string>
 
 namespace engine {
 
 namespace {
 struct LogState {
     std::mutex mutex;
-    std::ofstream file;
+    int file = -1;
     LogLevel minimum = LogLevel::Info;
     LogCapture* capture = nullptr;
 };
@@ -17,6 +22,15 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+/// Appends the whole line, or as much as the disk takes; the log never stops the game.
+void Append(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
 }
 }  // namespace
 
@@ -37,22 +51,32 @@ void Log::Write(LogLevel level, std::string_view message) {
         return;
     }
     if (level < s.minimum) return;
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
-    if (s.file.is_open()) {
-        s.file << '[' << LevelName(level) << "] " << message << '\n';
-        s.file.flush();
-    }
+    std::string line = std::string("[") + LevelName(level) + "] ";
+    line += message;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (s.file >= 0) Append(s.file, line);
 }
 
 bool Log::OpenFile(const std::filesystem::path& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) s.file.close();
+    if (s.file >= 0) ::close(s.file);
+    s.file = -1;
     if (path.empty()) return true;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    s.file.open(path, std::ios::app);
-    return s.file.is_open();
+    // A link in its place would have the game append to, or create, whatever it points to; a pipe
+    // would hold the start until someone reads it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    s.file = fd;
+    return true;
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

@@ -24,6 +24,7 @@ public:
     static void Write(LogLevel level, std::string_view message);
 
     /// Also appends every line to this file (its folder is created); an empty path closes the file.
+    /// False, with no file, when the name is taken by a link or by anything but a plain file.
     static bool OpenFile(const std::filesystem::path& path);
     /// Lines below this level are dropped from stderr and the file (never from a capture).
     static void SetMinimumLevel(LogLevel level);

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,7 +73,10 @@ private:
     void Run();
     void WriteLines(const std::vector<std::string>& lines);
     bool OpenFile();
+    void CloseFile();
     void Rotate();
+    /// Writes all of `text` to the open file; false when the disk took less.
+    bool Append(std::string_view text);
 
     const Options options_;
     const std::string sessionId_;
@@ -90,7 +92,7 @@ private:
     std::thread writer_;
 
     // Writer thread only.
-    std::ofstream out_;
+    int fd_ = -1;
     uintmax_t size_ = 0;
     bool warnedUnwritable_ = false;
 };

@@ -102,9 +102,10 @@ ReadStatus ReadStoreFile(const fs::path& path, std::string& bytes, std::string& 
     return ReadStatus::Read;
 }
 
-/// Creates or truncates `path`, writes `bytes` and flushes them to the disk before returning.
-bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+/// Creates `path` as a new file, writes `bytes` and flushes them to the disk before returning. Fails
+/// when anything has that name already: a link planted there would have the save write through it.
+bool CreateFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "could not create " + Quoted(path) + " (" + ErrnoText() + ")";
         return false;
@@ -296,7 +297,7 @@ void FilePrefsStore::KeepPreviousCopy() {
         if (errno == ENOENT) return;
         // Not every file system has hard links; a copy keeps the same promise, just slower.
         std::string bytes, problem, error;
-        if (ReadStoreFile(file, bytes, problem) != ReadStatus::Read || !WriteFileDurably(staged, bytes, error)) {
+        if (ReadStoreFile(file, bytes, problem) != ReadStatus::Read || !CreateFileDurably(staged, bytes, error)) {
             Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" +
                          (problem.empty() ? error : Quoted(file) + " " + problem) + ")");
             ::unlink(staged.c_str());
@@ -338,7 +339,9 @@ bool FilePrefsStore::Save() {
         if (!SyncFolder(parent, error)) Log::Warning("Preferences: " + error);
     }
     const fs::path temp = folder_ / TEMP_FILE_NAME;
-    if (!WriteFileDurably(temp, text, error)) {
+    // Whatever an earlier save left under the temporary name goes, a link as a link.
+    ::unlink(temp.c_str());
+    if (!CreateFileDurably(temp, text, error)) {
         Log::Error("Preferences not saved: " + error);
         ::unlink(temp.c_str());
         return false;

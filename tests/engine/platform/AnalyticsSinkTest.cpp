@@ -4,10 +4,12 @@
 #include "engine/platform/AnalyticsSink.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -193,6 +195,40 @@ TEST_F(AnalyticsSinkTest, WithoutAFileOrWithAnUnwritableOneLinesAreDroppedQuietl
     blocked.Close();
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "events are dropped"));
+}
+
+TEST_F(AnalyticsSinkTest, ALinkOrAPipeUnderTheFileNameIsNeverWrittenThroughOrWaitedOn) {
+    const fs::path target = folder / "elsewhere.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] { std::ofstream(target) << "keep"; fs::create_symlink(target, file); }},
+        {"a link to nothing yet", [&] { fs::create_symlink(target, file); }},
+        {"a pipe nobody reads", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "state");
+        fs::remove(target);
+        fs::create_directories(folder / "state");
+        c.make();
+        const bool targetBefore = fs::exists(target);
+        engine::LogCapture log;
+        {
+            AnalyticsSink sink(Options(1, 60));
+            sink.Write("sdk", "design", "x", Fields(0));
+            sink.Write("sdk", "design", "y", Fields(1));
+            sink.Flush();  // returns: the lines are dropped, not waiting on the pipe
+        }
+        EXPECT_EQ(fs::exists(target), targetBefore);
+        if (targetBefore) {
+            EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep"});
+        }
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "other than a plain file")) << log.Entries()[0].message;
+    }
 }
 
 TEST_F(AnalyticsSinkTest, TheSharedSinkLivesInTheStateFolderAndClosingItWritesWhatWaits) {

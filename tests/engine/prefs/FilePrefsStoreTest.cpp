@@ -352,6 +352,25 @@ TEST_F(FilePrefsStoreTest, ALeftoverTempFileFromACrashIsIgnored) {
     EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 2) << "the backup is the save before";
 }
 
+TEST_F(FilePrefsStoreTest, LinksUnderTheTemporaryNamesAreReplacedNeverWrittenThrough) {
+    SaveTwoGenerations();
+    const fs::path victim = folder.parent_path() / "victim.txt";
+    const fs::path missing = folder.parent_path() / "not-there.txt";
+    Write(victim, "someone else's file");
+    fs::create_symlink(victim, folder / "prefs.json.tmp");
+    fs::create_symlink(missing, folder / "prefs.json.bak.tmp");
+
+    FilePrefsStore store(folder);
+    store.SetInt("coins", 3);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Read(victim), "someone else's file");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+    EXPECT_FALSE(fs::is_symlink(File()));
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 3);
+    Write(File(), "");
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 2) << "the backup is still the save before";
+}
+
 TEST_F(FilePrefsStoreTest, AFailedSaveLogsAnErrorAndKeepsTheValues) {
     fs::create_directories(folder);
     Write(folder / "not-a-folder", "x");
