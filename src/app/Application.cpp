@@ -33,6 +33,7 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopToast.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -152,6 +153,20 @@ void OpenLogFile(const fs::path& stateFolder) {
     if (fs::symlink_status(current, ec).type() != fs::file_type::not_found)
         fs::rename(current, stateFolder / PREVIOUS_LOG_FILE_NAME, ec);
     if (!Log::OpenFile(current)) Log::Warning("could not open the log file " + Quoted(current) + "; logging to stderr only");
+}
+
+/// The run's preferences store on the data folder. One that will not save says so on screen as
+/// well as in the log: a player who cannot see the log would otherwise lose the run's progress
+/// without a word.
+std::unique_ptr<engine::FilePrefsStore> OpenStore(const fs::path& dataFolder) {
+    auto store = std::make_unique<engine::FilePrefsStore>(dataFolder);
+    switch (store->NotSavingBecause()) {
+        case engine::FilePrefsStore::NotSaving::No: break;
+        case engine::FilePrefsStore::NotSaving::NewerVersion:
+            engine::DesktopToast::Show("Progress is not saved: the saved game is from a newer version");
+            break;
+    }
+    return store;
 }
 
 /// Turns SIGINT and SIGTERM into a quit request for as long as it lives, so an interrupted run still
@@ -451,7 +466,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
               (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
               ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
               Quoted(contentFolder));
-    engine::Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(dataFolder));
+    engine::Prefs::SetStore(OpenStore(dataFolder));
     engine::Resources::SetRoot(contentFolder);
     RegisterGameTypes();
     engine::Random::InitState(seed);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -141,5 +142,48 @@ TEST_F(HostileDataFolderTest, LinksInTheDataFolderAreNeverWrittenThrough) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(Probe(data / "prefs.json"), 7);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "prefs.json")));
+    }
+}
+
+TEST_F(HostileDataFolderTest, ProgressThatCannotBeReadIsKeptAndANewerGamesStoreIsNeverOverwritten) {
+    const std::string newer =
+        R"({"format": "formula-runner-prefs", "version": 2, "values": {"user.dat": {"bytes": "AAEC"}}})";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<std::string> backup;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"damaged, no backup", "{\"format\": \"formula-runner-prefs\", \"values\": {\"user.d", std::nullopt,
+         "is kept as"},
+        {"damaged and newer than its backup", "\x89PNG garbage", kGoodStore, "is kept as"},
+        {"a newer game's store beside our backup", newer, kGoodStore, "toast: Progress is not saved"},
+        {"a newer game's store alone", newer, std::nullopt, "newer version of the game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Write(data / "prefs.json", c.file);
+        if (c.backup) Write(data / "prefs.json.bak", *c.backup);
+        // What a save killed half-way leaves behind.
+        Write(data / "prefs.json.tmp", "{\"format\": \"formula-runner-pr");
+        const auto before = testsupport::Snapshot(tmp.Path(), data);
+
+        const GameExit run = Play(120, {"--autoplay", "--level", "1"});
+        ExpectCleanEnd(run, before);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        const bool newerStore = c.file == newer;
+        if (newerStore) {
+            EXPECT_EQ(Read(data / "prefs.json"), newer) << "never replaced";
+            EXPECT_EQ(Read(data / "prefs.json.bak"), c.backup.value_or(""));
+            EXPECT_FALSE(fs::exists(data / "prefs.json.unreadable"));
+            EXPECT_TRUE(fs::exists(data / "prefs.json.tmp")) << "a newer game's leftovers are its own";
+        } else {
+            EXPECT_EQ(Read(data / "prefs.json.unreadable"), c.file) << "the damaged store, as it was";
+            EXPECT_EQ(Probe(data / "prefs.json"), c.backup ? 7 : -1);
+            EXPECT_FALSE(fs::exists(data / "prefs.json.tmp")) << "the leftover of a killed save is cleaned up";
+        }
     }
 }

@@ -204,6 +204,7 @@ struct LoadResult {
     ReadStatus status = ReadStatus::Missing;
     bool good = false;
     std::string problem;  // what is wrong with the file, as the end of "Preferences file 'x' …"
+    std::string newerVersion;  // the version of a store a newer game wrote; empty for any other file
     MemoryPrefsStore::ValueMap values;
 };
 
@@ -229,6 +230,8 @@ LoadResult LoadFile(const fs::path& path) {
         return result;
     }
     auto version = root.find("version");
+    if (version != root.end() && version->is_number_integer() && *version > FilePrefsStore::FORMAT_VERSION)
+        result.newerVersion = version->dump();
     if (version == root.end() || !version->is_number_integer() || *version != FilePrefsStore::FORMAT_VERSION) {
         result.problem = "has format version " + (version == root.end() ? std::string("(none)") : version->dump()) +
                          ", but this build reads version " + std::to_string(FilePrefsStore::FORMAT_VERSION);
@@ -252,7 +255,10 @@ LoadResult LoadFile(const fs::path& path) {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(fs::path dataFolder) : folder_(std::move(dataFolder)) { Load(); }
+FilePrefsStore::FilePrefsStore(fs::path dataFolder) : folder_(std::move(dataFolder)) {
+    Load();
+    if (notSaving_ == NotSaving::No) RemoveLeftoverTemps();
+}
 
 void FilePrefsStore::Load() {
     const fs::path file = FilePath();
@@ -264,12 +270,17 @@ void FilePrefsStore::Load() {
         return;
     }
     std::error_code ec;
-    if (current.status == ReadStatus::Missing) {
-        if (!fs::exists(backup, ec)) return;  // the first run: nothing saved yet
+    const bool backupThere = fs::symlink_status(backup, ec).type() != fs::file_type::not_found;
+    if (!current.newerVersion.empty()) {
+        KeepNewerVersion(file, current.newerVersion);
+        if (!backupThere) return;
+    } else if (current.status == ReadStatus::Missing) {
+        if (!backupThere) return;  // the first run: nothing saved yet
         // Saves never leave the folder without prefs.json, so someone removed it.
         Log::Warning("Preferences file " + Quoted(file) + " is missing; falling back to the previous copy " +
                      Quoted(backup));
     } else {
+        currentUnreadable_ = true;
         Log::Warning("Preferences file " + Quoted(file) + " " + current.problem + "; falling back to the previous copy " +
                      Quoted(backup));
     }
@@ -277,14 +288,59 @@ void FilePrefsStore::Load() {
     LoadResult previous = LoadFile(backup);
     if (previous.good) {
         ReplaceValues(std::move(previous.values));
-        MarkDirty();  // so the next save replaces the damaged file
+        // So the next save replaces the damaged file; a newer game's file is left alone.
+        if (notSaving_ == NotSaving::No) MarkDirty();
         return;
     }
+    if (!previous.newerVersion.empty()) {
+        KeepNewerVersion(backup, previous.newerVersion);
+        return;
+    }
+    backupUnreadable_ = previous.status != ReadStatus::Missing;
+    if (notSaving_ != NotSaving::No) return;  // already told: the newer file is what matters
     if (previous.status == ReadStatus::Missing)
         Log::Warning("Preferences backup " + Quoted(backup) + " does not exist; starting with empty preferences");
     else
         Log::Warning("Preferences backup " + Quoted(backup) + " " + previous.problem +
                      "; starting with empty preferences");
+}
+
+void FilePrefsStore::KeepNewerVersion(const fs::path& file, const std::string& version) {
+    notSaving_ = NotSaving::NewerVersion;
+    Log::Warning("Preferences file " + Quoted(file) + " was written by a newer version of the game (format version " +
+                 version + ", this build reads " + std::to_string(FORMAT_VERSION) +
+                 "); playing without saving, so that it stays as it is (update the game to go on with it)");
+}
+
+void FilePrefsStore::RemoveLeftoverTemps() {
+    // Left by a save that was killed half-way; never read, only in the way of the next save.
+    for (const fs::path& temp : {folder_ / TEMP_FILE_NAME, folder_ / (std::string(BACKUP_FILE_NAME) + ".tmp")})
+        if (::unlink(temp.c_str()) == 0)
+            Log::Info("Preferences: removed " + Quoted(temp) + ", left by a save that did not finish");
+}
+
+bool FilePrefsStore::KeepUnreadableCopy(const fs::path& file) {
+    // The first free name of a few, so that a second damaged store does not push out the first.
+    fs::path copy;
+    for (int n = 1; n <= MAX_UNREADABLE_COPIES; ++n) {
+        copy = folder_ / (std::string(UNREADABLE_FILE_NAME) + (n > 1 ? "." + std::to_string(n) : std::string()));
+        struct stat info {};
+        if (::lstat(copy.c_str(), &info) != 0 && errno == ENOENT) break;
+        if (n == MAX_UNREADABLE_COPIES) ::unlink(copy.c_str());
+    }
+    // A second name for the same file costs no room on a full disk; where there are no hard links
+    // (or for a folder) the file itself moves. Neither follows a link.
+    const bool kept = ::link(file.c_str(), copy.c_str()) == 0 ||
+                      (errno != ENOENT && ::rename(file.c_str(), copy.c_str()) == 0);
+    if (!kept && errno == ENOENT) return true;  // gone since it was read: nothing left to keep
+    if (!kept) {
+        Log::Error("Preferences not saved: could not keep the unreadable " + Quoted(file) + " as " + Quoted(copy) +
+                   " before replacing it (" + ErrnoText() + ")");
+        return false;
+    }
+    Log::Warning("Preferences: the unreadable " + Quoted(file) + " is kept as " + Quoted(copy) +
+                 " before it is replaced");
+    return true;
 }
 
 void FilePrefsStore::KeepPreviousCopy() {
@@ -304,6 +360,13 @@ void FilePrefsStore::KeepPreviousCopy() {
             return;
         }
     }
+    if (backupUnreadable_) {
+        if (!KeepUnreadableCopy(BackupPath())) {
+            ::unlink(staged.c_str());
+            return;
+        }
+        backupUnreadable_ = false;
+    }
     if (::rename(staged.c_str(), BackupPath().c_str()) != 0) {
         Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" + ErrnoText() + ")");
         ::unlink(staged.c_str());
@@ -311,7 +374,7 @@ void FilePrefsStore::KeepPreviousCopy() {
 }
 
 bool FilePrefsStore::Save() {
-    if (!Dirty()) return true;
+    if (!Dirty() || notSaving_ != NotSaving::No) return true;
 
     json values = json::object();
     for (const auto& [key, value] : Values()) values[key] = EncodeValue(value);
@@ -347,7 +410,15 @@ bool FilePrefsStore::Save() {
         return false;
     }
     // A failed backup is worth a warning, not a lost save: the new file is complete either way.
-    if (currentFileGood_) KeepPreviousCopy();
+    if (currentFileGood_) {
+        KeepPreviousCopy();
+    } else if (currentUnreadable_) {
+        if (!KeepUnreadableCopy(FilePath())) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        currentUnreadable_ = false;
+    }
     if (::rename(temp.c_str(), FilePath().c_str()) != 0) {
         Log::Error("Preferences not saved: could not replace " + Quoted(FilePath()) + " (" + ErrnoText() + ")");
         ::unlink(temp.c_str());
