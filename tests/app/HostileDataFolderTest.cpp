@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/GameProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -186,4 +187,25 @@ TEST_F(HostileDataFolderTest, ProgressThatCannotBeReadIsKeptAndANewerGamesStoreI
             EXPECT_FALSE(fs::exists(data / "prefs.json.tmp")) << "the leftover of a killed save is cleaned up";
         }
     }
+}
+
+TEST_F(HostileDataFolderTest, OnANearlyFullDiskAnalyticsGiveWayAndTheWinIsSaved) {
+    // A real small disk, as on a phone with no room left: the data folder is a tmpfs of its own.
+    testsupport::Mount disk = testsupport::Mount::Tmpfs(data, 1024);
+    if (!disk.Ok()) GTEST_SKIP() << disk.Error() << " (the sink's free-space probe is tested in AnalyticsSinkTest)";
+    // Less free than analytics keep for saves, more than a save needs.
+    testsupport::FillDiskLeaving(data / "other-apps", 96 * 1024);
+    const auto before = testsupport::Snapshot(tmp.Path(), data);
+
+    const GameExit run = Play(3600, {"--autoplay", "--level", "1", "--report", (data / "report.json").string()});
+    ExpectCleanEnd(run, before);
+    EXPECT_NE(run.err.find("to keep room for saving the game"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Preferences not saved"), std::string::npos) << run.err;
+    const fs::path analytics = data / "state" / "analytics.jsonl";
+    EXPECT_TRUE(!fs::exists(analytics) || fs::file_size(analytics) == 0) << "analytics took the saves' room";
+    const nlohmann::json saved = nlohmann::json::parse(Read(data / "prefs.json"), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << Read(data / "prefs.json");
+    const nlohmann::json profile =
+        nlohmann::json::parse(saved["values"]["user.dat"].value("string", ""), nullptr, false);
+    EXPECT_EQ(profile.value("level", 0), 2) << "the win of level 1 is saved";
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>  // gmtime_r
 #include <unistd.h>
 
@@ -178,8 +179,32 @@ bool AnalyticsSink::Append(std::string_view text) {
     return true;
 }
 
+std::optional<uintmax_t> AnalyticsSink::DiskFreeSpace(const fs::path& folder) {
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    return static_cast<uintmax_t>(disk.f_bavail) * static_cast<uintmax_t>(disk.f_frsize);
+}
+
+bool AnalyticsSink::RoomFor(uintmax_t bytes) {
+    const fs::path folder = options_.file.has_parent_path() ? options_.file.parent_path() : fs::path(".");
+    const std::optional<uintmax_t> free = options_.freeSpace ? options_.freeSpace(folder) : DiskFreeSpace(folder);
+    const bool room = !free || *free >= options_.reserveBytes + bytes;
+    if (!room && !droppingForRoom_ && !warnedRoom_) {
+        warnedRoom_ = true;
+        Log::Warning("analytics: only " + std::to_string(*free / 1024) + " KB free on the disk of '" +
+                     options_.file.string() + "'; events are dropped while less than " +
+                     std::to_string(options_.reserveBytes / 1024) + " KB would be left, to keep room for saving the game");
+    }
+    if (room && droppingForRoom_) Log::Info("analytics: there is room on the disk again; events are written again");
+    droppingForRoom_ = !room;
+    return room;
+}
+
 void AnalyticsSink::WriteLines(const std::vector<std::string>& lines) {
     if (fd_ < 0 && !OpenFile()) return;
+    uintmax_t batchBytes = 0;
+    for (const std::string& line : lines) batchBytes += line.size() + 1;
+    if (!RoomFor(batchBytes)) return;
     std::string chunk;
     bool ok = true;
     for (const std::string& line : lines) {
