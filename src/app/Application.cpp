@@ -108,18 +108,25 @@ fs::path DefaultDataFolder() {
     return {};
 }
 
-/// Creates the data folder if missing and checks that it can be written; an error line, or empty.
+/// Creates the data folder if missing; an error line, or empty.
 std::string PrepareDataFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return "cannot create the data folder " + Quoted(folder) + ": " + ec.message() + " (use --data-dir DIR)";
     if (!fs::is_directory(folder, ec))
         return "the data folder " + Quoted(folder) + " is not a folder (use --data-dir DIR)";
-    // Without this, a read-only folder would only show up as failed saves, after the player's progress is lost.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return "cannot write to the data folder " + Quoted(folder) + ": " +
-               std::error_code(errno, std::generic_category()).message() + " (use --data-dir DIR)";
     return {};
+}
+
+/// Whether the run can write its saves into the data folder. One that cannot (read-only, or not the
+/// user's) is still played, without saving and with a notice: found only as failed saves, it would
+/// lose the player's progress without a word.
+bool CanWriteDataFolder(const fs::path& folder) {
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+    Log::Warning("cannot write to the data folder " + Quoted(folder) + ": " +
+                 std::error_code(errno, std::generic_category()).message() +
+                 "; playing without saving (use --data-dir DIR for a folder that can be written)");
+    return false;
 }
 
 /// The data folder's state folder (the log, analytics), made if missing; empty, with a warning, when
@@ -158,12 +165,15 @@ void OpenLogFile(const fs::path& stateFolder) {
 /// The run's preferences store on the data folder. One that will not save says so on screen as
 /// well as in the log: a player who cannot see the log would otherwise lose the run's progress
 /// without a word.
-std::unique_ptr<engine::FilePrefsStore> OpenStore(const fs::path& dataFolder) {
-    auto store = std::make_unique<engine::FilePrefsStore>(dataFolder);
+std::unique_ptr<engine::FilePrefsStore> OpenStore(const fs::path& dataFolder, bool writable) {
+    auto store = std::make_unique<engine::FilePrefsStore>(dataFolder, writable);
     switch (store->NotSavingBecause()) {
         case engine::FilePrefsStore::NotSaving::No: break;
         case engine::FilePrefsStore::NotSaving::NewerVersion:
             engine::DesktopToast::Show("Progress is not saved: the saved game is from a newer version");
+            break;
+        case engine::FilePrefsStore::NotSaving::ReadOnlyFolder:
+            engine::DesktopToast::Show("Progress is not saved: the save folder cannot be written");
             break;
     }
     return store;
@@ -390,6 +400,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         PrintError(error);
         return EXIT_CODE_FAILED;
     }
+    const bool dataWritable = CanWriteDataFolder(dataFolder);
     // The pictures' folder is not the data folder: prefs and the log stay where they always are.
     const fs::path captureFolder = capturing ? Absolute(options.captureSkinsDir) : fs::path();
     if (capturing) {
@@ -453,7 +464,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Application::Reset();
     engine::Application::SetHeadless(headless);
     engine::Application::SetPersistentDataPath(dataFolder);
-    engine::Application::SetStatePath(PrepareStateFolder(dataFolder));
+    // A folder that cannot be written keeps no log file and no analytics either.
+    engine::Application::SetStatePath(dataWritable ? PrepareStateFolder(dataFolder) : fs::path());
     OpenLogFile(engine::Application::StatePath());
     // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
     const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
@@ -466,7 +478,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
               (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
               ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
               Quoted(contentFolder));
-    engine::Prefs::SetStore(OpenStore(dataFolder));
+    engine::Prefs::SetStore(OpenStore(dataFolder, dataWritable));
     engine::Resources::SetRoot(contentFolder);
     RegisterGameTypes();
     engine::Random::InitState(seed);

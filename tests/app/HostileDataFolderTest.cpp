@@ -209,3 +209,21 @@ TEST_F(HostileDataFolderTest, OnANearlyFullDiskAnalyticsGiveWayAndTheWinIsSaved)
         nlohmann::json::parse(saved["values"]["user.dat"].value("string", ""), nullptr, false);
     EXPECT_EQ(profile.value("level", 0), 2) << "the win of level 1 is saved";
 }
+
+TEST_F(HostileDataFolderTest, AReadOnlyDataFolderIsPlayedWithoutSavingAndANotice) {
+    Write(data / "prefs.json", kGoodStore);
+    fs::create_directories(data / "state");
+    // Root ignores mode bits, so only a read-only mount makes a folder nobody can write.
+    testsupport::Mount readOnly = testsupport::Mount::ReadOnly(data);
+    if (!readOnly.Ok()) GTEST_SKIP() << readOnly.Error();
+    const auto before = testsupport::Snapshot(tmp.Path());
+
+    const GameExit run = Play(240, {"--autoplay", "--level", "1"});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("cannot write to the data folder '" + data.string() + "'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("toast: Progress is not saved: the save folder cannot be written"), std::string::npos);
+    EXPECT_EQ(run.err.find("[error]"), std::string::npos) << "no failed save, no failed log file: " << run.err;
+    EXPECT_EQ(testsupport::Snapshot(tmp.Path()), before) << "nothing written anywhere";
+    EXPECT_EQ(Probe(data / "prefs.json"), 7) << "the saved progress was still read";
+}

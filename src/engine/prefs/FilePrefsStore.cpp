@@ -255,7 +255,8 @@ LoadResult LoadFile(const fs::path& path) {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(fs::path dataFolder) : folder_(std::move(dataFolder)) {
+FilePrefsStore::FilePrefsStore(fs::path dataFolder, bool writable) : folder_(std::move(dataFolder)) {
+    if (!writable) notSaving_ = NotSaving::ReadOnlyFolder;
     Load();
     if (notSaving_ == NotSaving::No) RemoveLeftoverTemps();
 }

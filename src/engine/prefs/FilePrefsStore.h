@@ -34,10 +34,12 @@ public:
     /// A file left by a save that did not finish is removed. A store written by a newer version of
     /// the game is never replaced: its values are not read (the backup's are, if it is ours) and the
     /// store does not save (NotSavingBecause).
-    explicit FilePrefsStore(std::filesystem::path dataFolder);
+    /// With `writable` false (a folder the game cannot write) the store loads as usual and never
+    /// saves (ReadOnlyFolder).
+    explicit FilePrefsStore(std::filesystem::path dataFolder, bool writable = true);
 
     /// Why a store keeps its values in memory only.
-    enum class NotSaving { No, NewerVersion };
+    enum class NotSaving { No, NewerVersion, ReadOnlyFolder };
 
     /// Writes the values if anything changed since the last successful Save (text values are
     /// UTF-8; invalid bytes are written as U+FFFD); a store file that could not be read is kept
