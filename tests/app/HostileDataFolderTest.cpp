@@ -227,3 +227,23 @@ TEST_F(HostileDataFolderTest, AReadOnlyDataFolderIsPlayedWithoutSavingAndANotice
     EXPECT_EQ(testsupport::Snapshot(tmp.Path()), before) << "nothing written anywhere";
     EXPECT_EQ(Probe(data / "prefs.json"), 7) << "the saved progress was still read";
 }
+
+TEST_F(HostileDataFolderTest, RawBytesFromAGarbageStoreReachTheLogOnlyEscaped) {
+    // Garbage whose bytes the JSON error quotes, and a backup whose key (quoted in its warning) holds
+    // a line break and a terminal control.
+    Write(data / "prefs.json", "\"\xff\xfe\x1b[2J");
+    Write(data / "prefs.json.bak", R"({"format": "formula-runner-prefs", "version": 1, "values": {)"
+                                   R"("x\n[error] forged\u001b[2J": 5}})");
+    const auto before = testsupport::Snapshot(tmp.Path(), data);
+
+    const GameExit run = Play();
+    ExpectCleanEnd(run, before);
+    const std::string log = Read(data / "state" / "formula-runner.log");
+    for (const std::string& text : {run.err, log}) {
+        EXPECT_NE(text.find("last read: '\"\\xff'"), std::string::npos) << text;
+        EXPECT_NE(text.find("skipped entry 'x\\x0a[error] forged\\x1b[2J'"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\n[error] forged"), std::string::npos);
+        EXPECT_EQ(text.find('\x1b'), std::string::npos);
+        EXPECT_EQ(text.find('\xff'), std::string::npos);
+    }
+}

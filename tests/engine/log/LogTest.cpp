@@ -1,4 +1,4 @@
-// The log's file: what it refuses to open.
+// The log's file: what it refuses to open, and that what it writes is one safe line per message.
 
 #include "engine/log/Log.h"
 
@@ -60,4 +60,37 @@ TEST_F(LogFileTest, ALinkOrAPipeInPlaceOfTheLogIsRefusedAndNeverWrittenThrough) 
     ASSERT_TRUE(Log::OpenFile(file));
     Log::Warning("kept");
     EXPECT_EQ(Read(file), "[warning] kept\n");
+}
+
+TEST_F(LogFileTest, WhatIsNotPrintableUtf8IsEscapedSoEveryMessageIsOneSafeLine) {
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"plain text and tabs", "level 3\tdone", "level 3\tdone"},
+        {"valid UTF-8 of every length", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x81", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x81"},
+        {"raw bytes of a damaged file", std::string("skipped entry '\xff\xfe\x00x'", 20), "skipped entry '\\xff\\xfe\\x00x'"},
+        {"a forged second line", "key\n[error] forged", "key\\x0a[error] forged"},
+        {"terminal controls", "\x1b[2J\r\x7f", "\\x1b[2J\\x0d\\x7f"},
+        {"a C1 control in UTF-8", "a\xc2\x9b" "b", "a\\xc2\\x9bb"},
+        {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+        {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"a sequence cut off at the end", "ok \xe2\x82", "ok \\xe2\\x82"},
+        {"a lead byte before ASCII", "\xe2(x", "\\xe2(x"},
+    };
+    ASSERT_TRUE(Log::OpenFile(file));
+    std::string expected;
+    for (const Case& c : cases) {
+        Log::Error(c.message);
+        expected += "[error] " + c.written + "\n";
+    }
+    Log::OpenFile({});
+    EXPECT_EQ(Read(file), expected);
+    // A capture still records the message as it was given: tests match what the code said.
+    engine::LogCapture capture;
+    Log::Warning("raw \xff");
+    EXPECT_EQ(capture.Entries().at(0).message, "raw \xff");
 }
