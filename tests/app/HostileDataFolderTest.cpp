@@ -247,3 +247,10 @@ TEST_F(HostileDataFolderTest, RawBytesFromAGarbageStoreReachTheLogOnlyEscaped) {
         EXPECT_EQ(text.find('\xff'), std::string::npos);
     }
 }
+
+TEST_F(HostileDataFolderTest, AnInputScriptThatNeverEndsIsRefusedPromptly) {
+    const GameExit run = Play(30, {"--input", "/dev/zero"});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_NE(run.err.find("--input '/dev/zero': the file is larger than"), std::string::npos) << run.err;
+}
