@@ -33,6 +33,7 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopToast.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -58,6 +59,8 @@ namespace {
 
 constexpr const char* PROGRAM_NAME = "formula-runner";
 constexpr const char* LOG_FILE_NAME = "formula-runner.log";
+/// The data folder's subfolder for what the run writes besides the saves: the log and analytics.
+constexpr const char* STATE_FOLDER_NAME = "state";
 /// The previous run's log, kept so a crash report can still be read after restarting.
 constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
 /// Frames per second a window run is held to when the game sets no target frame rate.
@@ -105,28 +108,75 @@ fs::path DefaultDataFolder() {
     return {};
 }
 
-/// Creates the data folder if missing and checks that it can be written; an error line, or empty.
+/// Creates the data folder if missing; an error line, or empty.
 std::string PrepareDataFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return "cannot create the data folder " + Quoted(folder) + ": " + ec.message() + " (use --data-dir DIR)";
     if (!fs::is_directory(folder, ec))
         return "the data folder " + Quoted(folder) + " is not a folder (use --data-dir DIR)";
-    // Without this, a read-only folder would only show up as failed saves, after the player's progress is lost.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return "cannot write to the data folder " + Quoted(folder) + ": " +
-               std::error_code(errno, std::generic_category()).message() + " (use --data-dir DIR)";
+    return {};
+}
+
+/// Whether the run can write its saves into the data folder. One that cannot (read-only, or not the
+/// user's) is still played, without saving and with a notice: found only as failed saves, it would
+/// lose the player's progress without a word.
+bool CanWriteDataFolder(const fs::path& folder) {
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+    Log::Warning("cannot write to the data folder " + Quoted(folder) + ": " +
+                 std::error_code(errno, std::generic_category()).message() +
+                 "; playing without saving (use --data-dir DIR for a folder that can be written)");
+    return false;
+}
+
+/// The data folder's state folder (the log, analytics), made if missing; empty, with a warning, when
+/// something other than a folder has its name. A link there would take every write of the run out
+/// of the data folder.
+fs::path PrepareStateFolder(const fs::path& dataFolder) {
+    const fs::path folder = dataFolder / STATE_FOLDER_NAME;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (status.type() == fs::file_type::not_found) {
+        fs::create_directory(folder, ec);
+        if (!ec) return folder;
+    } else if (fs::is_directory(status)) {
+        return folder;
+    }
+    Log::Warning("the state folder " + Quoted(folder) + " is " +
+                 (fs::is_symlink(status) ? std::string("a link, which is not followed")
+                  : ec                   ? "not usable (" + ec.message() + ")"
+                                         : std::string("not a folder")) +
+                 "; the log goes to stderr only and analytics are not kept (remove it to have them again)");
     return {};
 }
 
 /// Starts this run's log file in the state folder, keeping the previous run's beside it. A log file
 /// that cannot be opened is not fatal: the lines still go to stderr.
 void OpenLogFile(const fs::path& stateFolder) {
+    if (stateFolder.empty()) return;
     fs::path current = stateFolder / LOG_FILE_NAME;
     std::error_code ec;
-    fs::create_directories(stateFolder, ec);
-    if (fs::exists(current, ec)) fs::rename(current, stateFolder / PREVIOUS_LOG_FILE_NAME, ec);
+    // A link under the log's name is moved aside with the old log, never written through.
+    if (fs::symlink_status(current, ec).type() != fs::file_type::not_found)
+        fs::rename(current, stateFolder / PREVIOUS_LOG_FILE_NAME, ec);
     if (!Log::OpenFile(current)) Log::Warning("could not open the log file " + Quoted(current) + "; logging to stderr only");
+}
+
+/// The run's preferences store on the data folder. One that will not save says so on screen as
+/// well as in the log: a player who cannot see the log would otherwise lose the run's progress
+/// without a word.
+std::unique_ptr<engine::FilePrefsStore> OpenStore(const fs::path& dataFolder, bool writable) {
+    auto store = std::make_unique<engine::FilePrefsStore>(dataFolder, writable);
+    switch (store->NotSavingBecause()) {
+        case engine::FilePrefsStore::NotSaving::No: break;
+        case engine::FilePrefsStore::NotSaving::NewerVersion:
+            engine::DesktopToast::Show("Progress is not saved: the saved game is from a newer version");
+            break;
+        case engine::FilePrefsStore::NotSaving::ReadOnlyFolder:
+            engine::DesktopToast::Show("Progress is not saved: the save folder cannot be written");
+            break;
+    }
+    return store;
 }
 
 /// Turns SIGINT and SIGTERM into a quit request for as long as it lives, so an interrupted run still
@@ -350,6 +400,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         PrintError(error);
         return EXIT_CODE_FAILED;
     }
+    const bool dataWritable = CanWriteDataFolder(dataFolder);
     // The pictures' folder is not the data folder: prefs and the log stay where they always are.
     const fs::path captureFolder = capturing ? Absolute(options.captureSkinsDir) : fs::path();
     if (capturing) {
@@ -413,7 +464,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     engine::Application::Reset();
     engine::Application::SetHeadless(headless);
     engine::Application::SetPersistentDataPath(dataFolder);
-    engine::Application::SetStatePath(dataFolder / "state");
+    // A folder that cannot be written keeps no log file and no analytics either.
+    engine::Application::SetStatePath(dataWritable ? PrepareStateFolder(dataFolder) : fs::path());
     OpenLogFile(engine::Application::StatePath());
     // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
     const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
@@ -426,7 +478,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
               (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
               ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
               Quoted(contentFolder));
-    engine::Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(dataFolder));
+    engine::Prefs::SetStore(OpenStore(dataFolder, dataWritable));
     engine::Resources::SetRoot(contentFolder);
     RegisterGameTypes();
     engine::Random::InitState(seed);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/Handle.h"
 #include "engine/log/Log.h"
@@ -23,7 +24,8 @@ std::string MemberOrNumber(std::string_view name, Enum value) {
 }
 
 /// The remote group number: a decimal integer, spaces around allowed; 0 for anything else.
-int ParseGroup(const std::string& text) {
+/// The group number in `text`, or nothing when it is no whole number.
+std::optional<int> ParseGroup(const std::string& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
@@ -32,7 +34,8 @@ int ParseGroup(const std::string& text) {
     const char* last = text.data() + end;
     if (first != last && *first == '+') ++first;
     const auto [ptr, ec] = std::from_chars(first, last, group);
-    return ec == std::errc() && ptr == last ? group : 0;
+    if (ec != std::errc() || ptr != last) return std::nullopt;
+    return group;
 }
 
 }  // namespace
@@ -108,12 +111,24 @@ void Analytics::OnRemoteConfigsUpdatedEvent() {
     try {
         AnalyticsSdk& sdk = AnalyticsSdk::Current();
         bool useTimer = false;
-        ParseBool(sdk.RemoteConfigValue(REMOTE_USE_TIMER, REMOTE_USE_TIMER_DEFAULT), useTimer);
-        const int group = ParseGroup(sdk.RemoteConfigValue(REMOTE_GROUP, "0"));
+        const std::string timer = sdk.RemoteConfigValue(REMOTE_USE_TIMER, REMOTE_USE_TIMER_DEFAULT);
+        if (!ParseBool(timer, useTimer)) WarnOfRemoteValue(REMOTE_USE_TIMER, timer, "true or false", "false");
+        const std::string groupText = sdk.RemoteConfigValue(REMOTE_GROUP, "0");
+        const std::optional<int> parsedGroup = ParseGroup(groupText);
+        if (!parsedGroup) WarnOfRemoteValue(REMOTE_GROUP, groupText, "a whole number", "group 0");
+        const int group = parsedGroup.value_or(0);
         sdk.SetCustomDimension1(GroupLabel(group));
         engine::Log::Info(GROUP_LOG_PREFIX + std::to_string(group));
     } catch (...) {
     }
+}
+
+void Analytics::WarnOfRemoteValue(const std::string& key, const std::string& value, const char* expected,
+                                  const char* used) {
+    // Every update asks again; a value that stays wrong is worth one line, not one per update.
+    if (!warnedRemoteValues_.insert(key + '\n' + value).second) return;
+    engine::Log::Warning("Analytics: the remote configuration value '" + key + "' is '" + value + "', not " +
+                         expected + "; using " + used);
 }
 
 std::string Analytics::ThreeDigits(int level) {

@@ -11,6 +11,7 @@
 // sent as custom dimension 01: the remote value "level_ab" is the group number (0 when missing or not
 // a number), group 0 is "A" and any group above it "B".
 
+#include <set>
 #include <string>
 
 #include "engine/content/TypeInfo.h"
@@ -56,7 +57,8 @@ public:
     void AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName, const std::string& adPlacement);
 
     /// The SDK's remote configuration was updated: parses "use_timer", sets custom dimension 01 to the
-    /// A/B label and logs GROUP_LOG_PREFIX followed by the group number. Failures are ignored.
+    /// A/B label and logs GROUP_LOG_PREFIX followed by the group number. A value that does not read
+    /// as its type is warned of once (naming the key) and taken as its default; failures are ignored.
     void OnRemoteConfigsUpdatedEvent();
 
     /// `level` with at least three digits, zero-padded after any sign: 7 → "007", 1234 → "1234", -5 → "-005".
@@ -77,7 +79,11 @@ private:
     void LevelReport(const char* suffix, engine::AnalyticsSdk::ProgressionStatus status);
     engine::Coroutine IERequestConversion();
 
+    void WarnOfRemoteValue(const std::string& key, const std::string& value, const char* expected, const char* used);
+
     int remoteConfigToken_ = 0;
+    // Key and value of each wrong remote value already warned of.
+    std::set<std::string> warnedRemoteValues_;
     // The SDK the handler was registered with; compared only, to unregister from that same one.
     const engine::AnalyticsSdk* listenedSdk_ = nullptr;
 };

@@ -166,8 +166,10 @@ Reloaded Reload(const fs::path& data) {
     Reloaded result;
     LogCapture log;
     FilePrefsStore store(data);
-    if (!log.Entries().empty()) {
-        result.problem = "the store logged: " + log.Entries().front().message;
+    // Removing the temporary file a kill left behind is the store's information, not a problem.
+    for (const engine::LogEntry& entry : log.Entries()) {
+        if (entry.level == LogLevel::Info) continue;
+        result.problem = "the store logged: " + entry.message;
         return result;
     }
     const bool hasUser = store.HasKey(Profile::SAVE_NAME), hasShop = store.HasKey(ShopManager::SAVE_NAME);

@@ -1,6 +1,7 @@
 // Fuzz target for the preferences file loader: any bytes as prefs.json in a fresh data folder whose
-// prefs.json.bak is a good file. The loader never throws; a file it accepts gives its values, and
-// any file it turns down falls back to exactly the backup's values, marked to be written again.
+// prefs.json.bak is a good file. The loader never throws; a file it accepts gives its values, any
+// file it turns down falls back to exactly the backup's values, marked to be written again, and a
+// store of a newer version plays the backup's values without ever being written.
 //
 // The loader only reads from a folder, so each input goes through a file in a private folder under
 // /dev/shm (memory) when there is one, else under the temporary folder.
@@ -61,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         startedEmpty = startedEmpty || line.message.ends_with("; starting with empty preferences");
     }
     Check(!startedEmpty, "the good backup was not used");
-    if (fellBack) {
+    if (store.NotSavingBecause() == engine::FilePrefsStore::NotSaving::NewerVersion) {
+        // A newer game's store is neither read nor marked to be replaced; the backup is played.
+        Check(!fellBack && !store.Dirty(), "a newer game's store is to be overwritten");
+        Check(store.Values().size() == 1 && store.GetInt("fromBackup", 0) == 7, "the newer store's values were read");
+    } else if (fellBack) {
         Check(store.Values().size() == 1 && store.GetInt("fromBackup", 0) == 7, "the fallback is not the backup");
         Check(store.Dirty(), "a fallback is not marked to be written");
     } else {

@@ -172,15 +172,19 @@ TEST_F(AnalyticsTest, TheRemoteConfigurationSetsTheABLabelOnTheFrameAfterInit) {
         const char* config;
         const char* label;
         const char* line;
+        const char* warning = nullptr;  // the one warning a value of the wrong type gives, over both updates
     };
     const Case cases[] = {
         {R"({"use_timer": "true"})", "A", "tamsel level_ab: 0"},
         {R"({"use_timer": "false"})", "A", "tamsel level_ab: 0"},
-        {R"({"use_timer": "not a bool"})", "A", "tamsel level_ab: 0"},
+        {R"({"use_timer": "not a bool"})", "A", "tamsel level_ab: 0",
+         "value 'use_timer' is 'not a bool', not true or false; using false"},
+        {R"({"use_timer": 1})", "A", "tamsel level_ab: 0", "value 'use_timer' is '1', not true or false"},
         {R"({})", "A", "tamsel level_ab: 0"},
         {R"({"level_ab": "1"})", "B", "tamsel level_ab: 1"},
         {R"({"level_ab": 3})", "B", "tamsel level_ab: 3"},
-        {R"({"level_ab": "B"})", "A", "tamsel level_ab: 0"},
+        {R"({"level_ab": "B"})", "A", "tamsel level_ab: 0", "value 'level_ab' is 'B', not a whole number; using group 0"},
+        {R"({"level_ab": 1.5})", "A", "tamsel level_ab: 0", "value 'level_ab' is '1.5', not a whole number"},
     };
     for (const Case& c : cases) {
         // A fresh start for each configuration.
@@ -197,6 +201,10 @@ TEST_F(AnalyticsTest, TheRemoteConfigurationSetsTheABLabelOnTheFrameAfterInit) {
         sdk->ReloadRemoteConfig();
         world->Frame(FRAME);
         EXPECT_EQ(log.Count(LogLevel::Info, c.line), 2u) << c.config;
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.warning ? 1u : 0u) << c.config;
+        if (c.warning) {
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning)) << c.config;
+        }
         EXPECT_TRUE(analytics.Initialized);
     }
 }

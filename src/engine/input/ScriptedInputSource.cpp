@@ -3,7 +3,6 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -123,13 +122,23 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesy
         error = "cannot read the file: " + std::error_code(errno, std::generic_category()).message();
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in pieces up to one byte past the cap: the script may be a pipe or a device, whose size
+    // is only known once it ends, if it ever does.
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > MAX_FILE_BYTES) {
+            error = "the file is larger than " + std::to_string(MAX_FILE_BYTES) +
+                    " bytes, far more than any recorded run (is it the right file?)";
+            return nullptr;
+        }
+    }
     if (in.bad()) {
         error = "cannot read the file: read error";
         return nullptr;
     }
-    return Parse(text.str(), error);
+    return Parse(text, error);
 }
 
 void ScriptedInputSource::Poll(uint64_t frame, InputState& state) {

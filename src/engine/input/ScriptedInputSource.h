@@ -40,7 +40,12 @@ public:
 
     /// Reads a script; nullptr, with `error` as "line N: what is wrong", at its first malformed line.
     static std::unique_ptr<ScriptedInputSource> Parse(std::string_view text, std::string& error);
-    /// Reads a script file; errors as Parse, or "cannot read the file: reason".
+    /// Largest script file that is read: a pointer line on every frame of an hour's play is about
+    /// twelve megabytes.
+    static constexpr size_t MAX_FILE_BYTES = 32u * 1024u * 1024u;
+
+    /// Reads a script file of at most MAX_FILE_BYTES; errors as Parse, "cannot read the file:
+    /// reason", or "the file is larger than …".
     static std::unique_ptr<ScriptedInputSource> Load(const std::filesystem::path& file, std::string& error);
 
     const std::vector<Entry>& GetEntries() const { return entries_; }

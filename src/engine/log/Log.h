@@ -20,10 +20,13 @@ public:
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
-    /// Writes one line to every active sink; while a LogCapture is alive it is recorded there instead of stderr.
+    /// Writes one line to every active sink; while a LogCapture is alive it is recorded there (as it
+    /// stands) instead of stderr. In stderr and the file, what is not printable UTF-8 (invalid bytes,
+    /// line breaks, control characters) is written as \xNN, so every message is exactly one line.
     static void Write(LogLevel level, std::string_view message);
 
     /// Also appends every line to this file (its folder is created); an empty path closes the file.
+    /// False, with no file, when the name is taken by a link or by anything but a plain file.
     static bool OpenFile(const std::filesystem::path& path);
     /// Lines below this level are dropped from stderr and the file (never from a capture).
     static void SetMinimumLevel(LogLevel level);

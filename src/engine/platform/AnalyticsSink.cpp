@@ -1,7 +1,12 @@
 #include "engine/platform/AnalyticsSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>  // gmtime_r
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -119,29 +124,40 @@ void AnalyticsSink::Run() {
         written_.notify_all();
     }
     lock.unlock();
-    out_.close();
+    CloseFile();
+}
+
+void AnalyticsSink::CloseFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 bool AnalyticsSink::OpenFile() {
     std::error_code ec;
     if (options_.file.has_parent_path()) fs::create_directories(options_.file.parent_path(), ec);
-    const uintmax_t existing = fs::exists(options_.file, ec) ? fs::file_size(options_.file, ec) : 0;
-    size_ = ec ? 0 : existing;
-    out_.open(options_.file, std::ios::binary | std::ios::app);
-    if (out_.is_open()) {
+    // Never through a link (the game would append to, or create, whatever it names) and never into a
+    // pipe or device, which could hold the writer for ever.
+    fd_ = ::open(options_.file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+        size_ = static_cast<uintmax_t>(info.st_size);
         warnedUnwritable_ = false;
         return true;
     }
+    const bool notAFile = fd_ >= 0 || errno == ELOOP || errno == ENXIO;
+    CloseFile();
     if (!warnedUnwritable_) {
         warnedUnwritable_ = true;
-        Log::Warning("analytics: cannot write '" + options_.file.string() +
-                     "'; events are dropped until it can be (check the state folder's permissions)");
+        Log::Warning("analytics: cannot write '" + options_.file.string() + "'" +
+                     (notAFile ? std::string(": something other than a plain file (a link, a pipe) has its name")
+                               : " (" + std::error_code(errno, std::generic_category()).message() + ")") +
+                     "; events are dropped until it can be (remove it, or check the state folder's permissions)");
     }
     return false;
 }
 
 void AnalyticsSink::Rotate() {
-    out_.close();
+    CloseFile();
     fs::path rotated = options_.file;
     rotated += ROTATED_SUFFIX;
     std::error_code ec;
@@ -153,20 +169,60 @@ void AnalyticsSink::Rotate() {
     OpenFile();
 }
 
+bool AnalyticsSink::Append(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd_, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::optional<uintmax_t> AnalyticsSink::DiskFreeSpace(const fs::path& folder) {
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    return static_cast<uintmax_t>(disk.f_bavail) * static_cast<uintmax_t>(disk.f_frsize);
+}
+
+bool AnalyticsSink::RoomFor(uintmax_t bytes) {
+    const fs::path folder = options_.file.has_parent_path() ? options_.file.parent_path() : fs::path(".");
+    const std::optional<uintmax_t> free = options_.freeSpace ? options_.freeSpace(folder) : DiskFreeSpace(folder);
+    const bool room = !free || *free >= options_.reserveBytes + bytes;
+    if (!room && !droppingForRoom_ && !warnedRoom_) {
+        warnedRoom_ = true;
+        Log::Warning("analytics: only " + std::to_string(*free / 1024) + " KB free on the disk of '" +
+                     options_.file.string() + "'; events are dropped while less than " +
+                     std::to_string(options_.reserveBytes / 1024) + " KB would be left, to keep room for saving the game");
+    }
+    if (room && droppingForRoom_) Log::Info("analytics: there is room on the disk again; events are written again");
+    droppingForRoom_ = !room;
+    return room;
+}
+
 void AnalyticsSink::WriteLines(const std::vector<std::string>& lines) {
-    if (!out_.is_open() && !OpenFile()) return;
+    if (fd_ < 0 && !OpenFile()) return;
+    uintmax_t batchBytes = 0;
+    for (const std::string& line : lines) batchBytes += line.size() + 1;
+    if (!RoomFor(batchBytes)) return;
+    std::string chunk;
+    bool ok = true;
     for (const std::string& line : lines) {
         const uintmax_t bytes = line.size() + 1;
         if (size_ > 0 && size_ + bytes > options_.rotateBytes) {
+            ok = Append(chunk);
+            chunk.clear();
+            if (!ok) break;
             Rotate();
-            if (!out_.is_open()) return;
+            if (fd_ < 0) return;
         }
-        out_ << line << '\n';
+        chunk += line;
+        chunk += '\n';
         size_ += bytes;
     }
-    out_.flush();
-    if (!out_) {
-        out_.close();
+    if (ok) ok = Append(chunk);
+    if (!ok) {
+        CloseFile();
         if (!warnedUnwritable_) {
             warnedUnwritable_ = true;
             Log::Warning("analytics: writing '" + options_.file.string() +

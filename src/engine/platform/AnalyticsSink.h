@@ -6,15 +6,17 @@
 // Lines are handed to a writer thread and written in batches (when batchEvents are waiting, else at
 // least every batchSeconds), so a frame never waits on the disk; Flush and Close wait for what was
 // handed over. Before a line would take the file past rotateBytes, the file becomes <file>.1 (an
-// older .1 is dropped) and a new file is started.
+// older .1 is dropped) and a new file is started. The player's progress comes first: lines that would
+// leave less than reserveBytes free on the disk are dropped, so a nearly full disk still takes a save.
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,6 +33,13 @@ public:
     static constexpr size_t DEFAULT_BATCH_EVENTS = 50;
     static constexpr double DEFAULT_BATCH_SECONDS = 1.0;
     static constexpr uintmax_t DEFAULT_ROTATE_BYTES = 5u * 1024u * 1024u;
+    /// A hundred times a whole store of the game's records, which are a few kilobytes.
+    static constexpr uintmax_t DEFAULT_RESERVE_BYTES = 256u * 1024u;
+
+    /// Free bytes for this user on the disk holding `folder`; nullopt when that cannot be told.
+    using FreeSpaceProbe = std::function<std::optional<uintmax_t>(const std::filesystem::path& folder)>;
+    /// The probe on the real disk (statvfs).
+    static std::optional<uintmax_t> DiskFreeSpace(const std::filesystem::path& folder);
 
     struct Options {
         /// The JSON Lines file (its folder is made on the first write); empty: lines are dropped.
@@ -41,6 +50,10 @@ public:
         double batchSeconds = DEFAULT_BATCH_SECONDS;
         /// Size the file never grows past by a whole line (a single longer line still gets a file of its own).
         uintmax_t rotateBytes = DEFAULT_ROTATE_BYTES;
+        /// Room on the disk that lines never take.
+        uintmax_t reserveBytes = DEFAULT_RESERVE_BYTES;
+        /// How the free room is measured; empty: DiskFreeSpace.
+        FreeSpaceProbe freeSpace;
     };
 
     /// Writes nothing and starts no thread until the first Write.
@@ -74,7 +87,12 @@ private:
     void Run();
     void WriteLines(const std::vector<std::string>& lines);
     bool OpenFile();
+    void CloseFile();
     void Rotate();
+    /// Writes all of `text` to the open file; false when the disk took less.
+    bool Append(std::string_view text);
+    /// Whether `bytes` more still leave the reserve free (a disk that cannot be measured: yes).
+    bool RoomFor(uintmax_t bytes);
 
     const Options options_;
     const std::string sessionId_;
@@ -90,9 +108,11 @@ private:
     std::thread writer_;
 
     // Writer thread only.
-    std::ofstream out_;
+    int fd_ = -1;
     uintmax_t size_ = 0;
     bool warnedUnwritable_ = false;
+    bool droppingForRoom_ = false;
+    bool warnedRoom_ = false;
 };
 
 }  // namespace engine

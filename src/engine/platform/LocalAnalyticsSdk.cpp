@@ -47,13 +47,19 @@ private:
     std::vector<std::function<void()>> pending_;
 };
 
-/// Adds the values of one JSON object text to `into`; texts stay as they are, other values become
-/// their JSON text ("3", "true"). False, with `why`, when the text is no JSON object.
-bool MergeConfig(std::string_view text, std::map<std::string, std::string>& into, std::string& why) {
+/// Adds the values of one JSON object text to `into`; texts stay as they are, numbers and true/false
+/// become their JSON text ("3", "true"). A list, an object or null is no remote value: its key goes to
+/// `ignored` with what it was instead. False, with `why`, when the text is no JSON object.
+bool MergeConfig(std::string_view text, std::map<std::string, std::string>& into,
+                 std::vector<std::pair<std::string, std::string>>& ignored, std::string& why) {
     JsonValue object;
     if (!Json::ParseObject(text, object, &why)) return false;
-    for (const auto& [key, value] : object.items())
-        into[key] = value.is_string() ? value.get<std::string>() : Json::Dump(value);
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_structured() || value.is_null())
+            ignored.emplace_back(key, value.is_null() ? "null" : value.is_array() ? "a list" : "an object");
+        else
+            into[key] = value.is_string() ? value.get<std::string>() : Json::Dump(value);
+    }
     return true;
 }
 
@@ -221,11 +227,13 @@ void LocalAnalyticsSdk::LoadRemoteConfig() {
     std::string why;
     std::vector<uint8_t> bytes;
     const std::string& defaults = settings_->remoteConfigDefaults;
+    std::vector<std::pair<std::string, std::string>> ignored;
     if (!defaults.empty() && Resources::LoadBytes(defaults, ".json", bytes, why)) {
         const std::string text(bytes.begin(), bytes.end());
-        if (!MergeConfig(text, config, why))
+        if (!MergeConfig(text, config, ignored, why))
             Log::Warning("analytics: the remote configuration defaults '" + defaults + "' are not one JSON object (" +
                          why + "); none used");
+        WarnOfIgnored("the defaults '" + defaults + "'", ignored);
     }
     const fs::path& dataFolder = Application::PersistentDataPath();
     if (!dataFolder.empty()) {
@@ -235,15 +243,27 @@ void LocalAnalyticsSdk::LoadRemoteConfig() {
             std::ifstream in(file, std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             std::map<std::string, std::string> overlay = config;
-            if (in.bad() || !MergeConfig(text, overlay, why))
+            ignored.clear();
+            if (in.bad() || !MergeConfig(text, overlay, ignored, why))
                 Log::Warning("analytics: the remote configuration '" + file.string() +
                              "' is not one JSON object of values (" + why + "); using the defaults");
             else
                 config = std::move(overlay);
+            WarnOfIgnored("'" + file.string() + "'", ignored);
         }
     }
     remoteConfig_ = std::move(config);
     remoteConfigReady_ = true;
+}
+
+void LocalAnalyticsSdk::WarnOfIgnored(const std::string& source,
+                                      const std::vector<std::pair<std::string, std::string>>& ignored) {
+    for (const auto& [key, what] : ignored) {
+        // Every reload reads the same file again; one line per wrong value is enough.
+        if (!warnedValues_.insert(source + '\n' + key + '\n' + what).second) continue;
+        Log::Warning("analytics: the remote configuration value '" + key + "' in " + source + " is " + what +
+                     ", not a text, a number or true/false; it is ignored");
+    }
 }
 
 void LocalAnalyticsSdk::NotifyNextFrame() {

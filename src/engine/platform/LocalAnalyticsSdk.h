@@ -15,7 +15,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/AnalyticsSdk.h"
@@ -58,6 +60,8 @@ private:
     bool Sendable(const std::string& what);
     void Write(const char* kind, const std::string& event, const JsonValue& fields);
     void LoadRemoteConfig();
+    /// Warns once per source, key and kind of the remote values left out for their type.
+    void WarnOfIgnored(const std::string& source, const std::vector<std::pair<std::string, std::string>>& ignored);
     void NotifyNextFrame();
 
     std::shared_ptr<AnalyticsSink> sink_;
@@ -68,6 +72,7 @@ private:
     std::string dimension1_;
     std::map<std::string, std::string> remoteConfig_;
     bool remoteConfigReady_ = false;
+    std::set<std::string> warnedValues_;
     // Shared with the notifications queued for the next frame, which must not outlive this SDK.
     std::shared_ptr<Listeners> listeners_;
 };

@@ -1,6 +1,7 @@
 #include "engine/prefs/FilePrefsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,12 +35,49 @@ std::string Quoted(const fs::path& path) {
 
 enum class ReadStatus { Missing, Read, Failed };
 
-ReadStatus ReadWholeFile(const fs::path& path, std::string& bytes, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+/// What kind of thing other than a plain file sits at a store's name, for the warning.
+std::string NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISLNK(mode)) return "is a link, not a file (links are not followed)";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    return "is not a plain file";
+}
+
+std::string TooLarge(uintmax_t bytes) {
+    return "is " + std::to_string(bytes) + " bytes, more than the " +
+           std::to_string(FilePrefsStore::MAX_FILE_BYTES) + " a preferences file can be";
+}
+
+// Only a plain file of a sane size is read: the store is read at every start, so a device, a pipe
+// or a huge file in its place would otherwise stop the game from ever starting again.
+ReadStatus ReadStoreFile(const fs::path& path, std::string& bytes, std::string& problem) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
         // ENOTDIR: a part of the folder path is a file, so there is no such file either.
         if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-        problem = "could not be opened (" + ErrnoText() + ")";
+        problem = "could not be examined (" + ErrnoText() + ")";
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = NotAFile(info.st_mode);
+        return ReadStatus::Failed;
+    }
+    if (static_cast<uintmax_t>(info.st_size) > FilePrefsStore::MAX_FILE_BYTES) {
+        problem = TooLarge(static_cast<uintmax_t>(info.st_size));
+        return ReadStatus::Failed;
+    }
+    // Swapped for something else since the look above: never follow a link, never wait on a pipe.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        problem = errno == ELOOP ? NotAFile(S_IFLNK) : "could not be opened (" + ErrnoText() + ")";
+        return ReadStatus::Failed;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = NotAFile(info.st_mode);
+        ::close(fd);
         return ReadStatus::Failed;
     }
     char buffer[16384];
@@ -53,14 +91,21 @@ ReadStatus ReadWholeFile(const fs::path& path, std::string& bytes, std::string& 
             return ReadStatus::Failed;
         }
         bytes.append(buffer, static_cast<size_t>(n));
+        // A file still growing while it is read.
+        if (bytes.size() > FilePrefsStore::MAX_FILE_BYTES) {
+            problem = TooLarge(bytes.size());
+            ::close(fd);
+            return ReadStatus::Failed;
+        }
     }
     ::close(fd);
     return ReadStatus::Read;
 }
 
-/// Creates or truncates `path`, writes `bytes` and flushes them to the disk before returning.
-bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+/// Creates `path` as a new file, writes `bytes` and flushes them to the disk before returning. Fails
+/// when anything has that name already: a link planted there would have the save write through it.
+bool CreateFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "could not create " + Quoted(path) + " (" + ErrnoText() + ")";
         return false;
@@ -159,13 +204,14 @@ struct LoadResult {
     ReadStatus status = ReadStatus::Missing;
     bool good = false;
     std::string problem;  // what is wrong with the file, as the end of "Preferences file 'x' …"
+    std::string newerVersion;  // the version of a store a newer game wrote; empty for any other file
     MemoryPrefsStore::ValueMap values;
 };
 
 LoadResult LoadFile(const fs::path& path) {
     LoadResult result;
     std::string bytes;
-    result.status = ReadWholeFile(path, bytes, result.problem);
+    result.status = ReadStoreFile(path, bytes, result.problem);
     if (result.status != ReadStatus::Read) return result;
     if (bytes.empty()) {
         result.problem = "is empty";
@@ -184,6 +230,8 @@ LoadResult LoadFile(const fs::path& path) {
         return result;
     }
     auto version = root.find("version");
+    if (version != root.end() && version->is_number_integer() && *version > FilePrefsStore::FORMAT_VERSION)
+        result.newerVersion = version->dump();
     if (version == root.end() || !version->is_number_integer() || *version != FilePrefsStore::FORMAT_VERSION) {
         result.problem = "has format version " + (version == root.end() ? std::string("(none)") : version->dump()) +
                          ", but this build reads version " + std::to_string(FilePrefsStore::FORMAT_VERSION);
@@ -207,7 +255,11 @@ LoadResult LoadFile(const fs::path& path) {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(fs::path dataFolder) : folder_(std::move(dataFolder)) { Load(); }
+FilePrefsStore::FilePrefsStore(fs::path dataFolder, bool writable) : folder_(std::move(dataFolder)) {
+    if (!writable) notSaving_ = NotSaving::ReadOnlyFolder;
+    Load();
+    if (notSaving_ == NotSaving::No) RemoveLeftoverTemps();
+}
 
 void FilePrefsStore::Load() {
     const fs::path file = FilePath();
@@ -219,12 +271,17 @@ void FilePrefsStore::Load() {
         return;
     }
     std::error_code ec;
-    if (current.status == ReadStatus::Missing) {
-        if (!fs::exists(backup, ec)) return;  // the first run: nothing saved yet
+    const bool backupThere = fs::symlink_status(backup, ec).type() != fs::file_type::not_found;
+    if (!current.newerVersion.empty()) {
+        KeepNewerVersion(file, current.newerVersion);
+        if (!backupThere) return;
+    } else if (current.status == ReadStatus::Missing) {
+        if (!backupThere) return;  // the first run: nothing saved yet
         // Saves never leave the folder without prefs.json, so someone removed it.
         Log::Warning("Preferences file " + Quoted(file) + " is missing; falling back to the previous copy " +
                      Quoted(backup));
     } else {
+        currentUnreadable_ = true;
         Log::Warning("Preferences file " + Quoted(file) + " " + current.problem + "; falling back to the previous copy " +
                      Quoted(backup));
     }
@@ -232,14 +289,59 @@ void FilePrefsStore::Load() {
     LoadResult previous = LoadFile(backup);
     if (previous.good) {
         ReplaceValues(std::move(previous.values));
-        MarkDirty();  // so the next save replaces the damaged file
+        // So the next save replaces the damaged file; a newer game's file is left alone.
+        if (notSaving_ == NotSaving::No) MarkDirty();
         return;
     }
+    if (!previous.newerVersion.empty()) {
+        KeepNewerVersion(backup, previous.newerVersion);
+        return;
+    }
+    backupUnreadable_ = previous.status != ReadStatus::Missing;
+    if (notSaving_ != NotSaving::No) return;  // already told: the newer file is what matters
     if (previous.status == ReadStatus::Missing)
         Log::Warning("Preferences backup " + Quoted(backup) + " does not exist; starting with empty preferences");
     else
         Log::Warning("Preferences backup " + Quoted(backup) + " " + previous.problem +
                      "; starting with empty preferences");
+}
+
+void FilePrefsStore::KeepNewerVersion(const fs::path& file, const std::string& version) {
+    notSaving_ = NotSaving::NewerVersion;
+    Log::Warning("Preferences file " + Quoted(file) + " was written by a newer version of the game (format version " +
+                 version + ", this build reads " + std::to_string(FORMAT_VERSION) +
+                 "); playing without saving, so that it stays as it is (update the game to go on with it)");
+}
+
+void FilePrefsStore::RemoveLeftoverTemps() {
+    // Left by a save that was killed half-way; never read, only in the way of the next save.
+    for (const fs::path& temp : {folder_ / TEMP_FILE_NAME, folder_ / (std::string(BACKUP_FILE_NAME) + ".tmp")})
+        if (::unlink(temp.c_str()) == 0)
+            Log::Info("Preferences: removed " + Quoted(temp) + ", left by a save that did not finish");
+}
+
+bool FilePrefsStore::KeepUnreadableCopy(const fs::path& file) {
+    // The first free name of a few, so that a second damaged store does not push out the first.
+    fs::path copy;
+    for (int n = 1; n <= MAX_UNREADABLE_COPIES; ++n) {
+        copy = folder_ / (std::string(UNREADABLE_FILE_NAME) + (n > 1 ? "." + std::to_string(n) : std::string()));
+        struct stat info {};
+        if (::lstat(copy.c_str(), &info) != 0 && errno == ENOENT) break;
+        if (n == MAX_UNREADABLE_COPIES) ::unlink(copy.c_str());
+    }
+    // A second name for the same file costs no room on a full disk; where there are no hard links
+    // (or for a folder) the file itself moves. Neither follows a link.
+    const bool kept = ::link(file.c_str(), copy.c_str()) == 0 ||
+                      (errno != ENOENT && ::rename(file.c_str(), copy.c_str()) == 0);
+    if (!kept && errno == ENOENT) return true;  // gone since it was read: nothing left to keep
+    if (!kept) {
+        Log::Error("Preferences not saved: could not keep the unreadable " + Quoted(file) + " as " + Quoted(copy) +
+                   " before replacing it (" + ErrnoText() + ")");
+        return false;
+    }
+    Log::Warning("Preferences: the unreadable " + Quoted(file) + " is kept as " + Quoted(copy) +
+                 " before it is replaced");
+    return true;
 }
 
 void FilePrefsStore::KeepPreviousCopy() {
@@ -252,12 +354,19 @@ void FilePrefsStore::KeepPreviousCopy() {
         if (errno == ENOENT) return;
         // Not every file system has hard links; a copy keeps the same promise, just slower.
         std::string bytes, problem, error;
-        if (ReadWholeFile(file, bytes, problem) != ReadStatus::Read || !WriteFileDurably(staged, bytes, error)) {
+        if (ReadStoreFile(file, bytes, problem) != ReadStatus::Read || !CreateFileDurably(staged, bytes, error)) {
             Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" +
                          (problem.empty() ? error : Quoted(file) + " " + problem) + ")");
             ::unlink(staged.c_str());
             return;
         }
+    }
+    if (backupUnreadable_) {
+        if (!KeepUnreadableCopy(BackupPath())) {
+            ::unlink(staged.c_str());
+            return;
+        }
+        backupUnreadable_ = false;
     }
     if (::rename(staged.c_str(), BackupPath().c_str()) != 0) {
         Log::Warning("Preferences: could not keep the previous copy " + Quoted(BackupPath()) + " (" + ErrnoText() + ")");
@@ -266,7 +375,7 @@ void FilePrefsStore::KeepPreviousCopy() {
 }
 
 bool FilePrefsStore::Save() {
-    if (!Dirty()) return true;
+    if (!Dirty() || notSaving_ != NotSaving::No) return true;
 
     json values = json::object();
     for (const auto& [key, value] : Values()) values[key] = EncodeValue(value);
@@ -294,13 +403,23 @@ bool FilePrefsStore::Save() {
         if (!SyncFolder(parent, error)) Log::Warning("Preferences: " + error);
     }
     const fs::path temp = folder_ / TEMP_FILE_NAME;
-    if (!WriteFileDurably(temp, text, error)) {
+    // Whatever an earlier save left under the temporary name goes, a link as a link.
+    ::unlink(temp.c_str());
+    if (!CreateFileDurably(temp, text, error)) {
         Log::Error("Preferences not saved: " + error);
         ::unlink(temp.c_str());
         return false;
     }
     // A failed backup is worth a warning, not a lost save: the new file is complete either way.
-    if (currentFileGood_) KeepPreviousCopy();
+    if (currentFileGood_) {
+        KeepPreviousCopy();
+    } else if (currentUnreadable_) {
+        if (!KeepUnreadableCopy(FilePath())) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        currentUnreadable_ = false;
+    }
     if (::rename(temp.c_str(), FilePath().c_str()) != 0) {
         Log::Error("Preferences not saved: could not replace " + Quoted(FilePath()) + " (" + ErrnoText() + ")");
         ::unlink(temp.c_str());

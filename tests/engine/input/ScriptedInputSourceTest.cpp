@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/TempFolder.h"
 
 using engine::Key;
 using engine::ScriptedInputSource;
@@ -91,6 +95,25 @@ TEST(ScriptedInputSourceTest, AFileThatCannotBeReadSaysWhy) {
     EXPECT_EQ(error, "cannot read the file: No such file or directory");
     EXPECT_FALSE(ScriptedInputSource::Load(std::filesystem::temp_directory_path(), error));
     EXPECT_EQ(error, "cannot read the file: it is a folder");
+}
+
+TEST(ScriptedInputSourceTest, AFileIsReadOnlyUpToTheCapEvenWhenItNeverEnds) {
+    testsupport::TempFolder folder("formula-runner-script");
+    const std::string line = "{\"frame\": 0, \"down\": true, \"x\": 540, \"y\": 960}\n";
+    // A script right at the cap still plays (blank lines are skipped); one byte more is refused.
+    std::string text = line;
+    text.resize(ScriptedInputSource::MAX_FILE_BYTES, ' ');
+    std::ofstream(folder / "at-cap.jsonl", std::ios::binary) << text;
+    std::ofstream(folder / "over-cap.jsonl", std::ios::binary) << text << ' ';
+    std::string error;
+    const auto atCap = ScriptedInputSource::Load(folder / "at-cap.jsonl", error);
+    ASSERT_TRUE(atCap) << error;
+    EXPECT_EQ(atCap->GetEntries().size(), 1u);
+    for (const std::filesystem::path& file : {folder / "over-cap.jsonl", std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_FALSE(ScriptedInputSource::Load(file, error));
+        EXPECT_TRUE(error.starts_with("the file is larger than 33554432 bytes")) << error;
+    }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include "engine/platform/AnalyticsSink.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -16,6 +19,8 @@
 #include "engine/content/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/prefs/FilePrefsStore.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -193,6 +198,112 @@ TEST_F(AnalyticsSinkTest, WithoutAFileOrWithAnUnwritableOneLinesAreDroppedQuietl
     blocked.Close();
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "events are dropped"));
+}
+
+TEST_F(AnalyticsSinkTest, ALinkOrAPipeUnderTheFileNameIsNeverWrittenThroughOrWaitedOn) {
+    const fs::path target = folder / "elsewhere.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] { std::ofstream(target) << "keep"; fs::create_symlink(target, file); }},
+        {"a link to nothing yet", [&] { fs::create_symlink(target, file); }},
+        {"a pipe nobody reads", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "state");
+        fs::remove(target);
+        fs::create_directories(folder / "state");
+        c.make();
+        const bool targetBefore = fs::exists(target);
+        engine::LogCapture log;
+        {
+            AnalyticsSink sink(Options(1, 60));
+            sink.Write("sdk", "design", "x", Fields(0));
+            sink.Write("sdk", "design", "y", Fields(1));
+            sink.Flush();  // returns: the lines are dropped, not waiting on the pipe
+        }
+        EXPECT_EQ(fs::exists(target), targetBefore);
+        if (targetBefore) {
+            EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep"});
+        }
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "other than a plain file")) << log.Entries()[0].message;
+    }
+}
+
+TEST_F(AnalyticsSinkTest, LinesThatWouldEatIntoTheReserveForSavesAreDroppedWithOneWarning) {
+    uintmax_t free = 1u << 20;
+    AnalyticsSink::Options options = Options(1, 60);
+    options.reserveBytes = 64 * 1024;
+    options.freeSpace = [&](const fs::path& where) {
+        EXPECT_EQ(where, file.parent_path());
+        return std::optional<uintmax_t>(free);
+    };
+    engine::LogCapture log;
+    AnalyticsSink sink(options);
+    sink.Write("sdk", "design", "roomy", Fields(0));
+    sink.Flush();
+    const std::string line = ReadLines(file).at(0);
+
+    // Right at the edge: the line (and its end) fits only if the reserve is still whole after it.
+    free = options.reserveBytes + line.size() + 1;
+    sink.Write("sdk", "design", "roomy", Fields(1));
+    sink.Flush();
+    free = options.reserveBytes + line.size();
+    for (int n = 2; n < 6; ++n) sink.Write("sdk", "design", "tight", Fields(n));
+    sink.Flush();
+    EXPECT_EQ(ReadLines(file).size(), 2u);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u) << "said once, not per line";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "to keep room for saving the game"));
+
+    // Room again (the player cleared the disk): lines are written again, still without a second warning.
+    free = 1u << 20;
+    sink.Write("sdk", "design", "roomy", Fields(6));
+    sink.Flush();
+    EXPECT_EQ(ReadLines(file).size(), 3u);
+    free = 0;
+    sink.Write("sdk", "design", "tight", Fields(7));
+    sink.Flush();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
+
+    // A disk that cannot be measured is not taken for a full one.
+    AnalyticsSink::Options unknown = Options(1, 60);
+    unknown.freeSpace = [](const fs::path&) { return std::optional<uintmax_t>(); };
+    AnalyticsSink blind(unknown);
+    blind.Write("sdk", "design", "unmeasured", Fields(8));
+    blind.Flush();
+    EXPECT_EQ(ReadLines(file).size(), 4u);
+}
+
+TEST_F(AnalyticsSinkTest, OnASmallRealDiskAnalyticsStopBeforeTheSpaceASaveNeedsIsGone) {
+    const fs::path disk = folder / "disk";
+    testsupport::Mount small = testsupport::Mount::Tmpfs(disk, 640);
+    if (!small.Ok()) GTEST_SKIP() << small.Error() << "; the reserve itself is covered by the test above";
+    AnalyticsSink::Options options = Options(20, 60);
+    options.file = disk / "state" / AnalyticsSink::FILE_NAME;
+    engine::LogCapture log;
+    {
+        // Far more than the disk holds: without the reserve the lines take all of it.
+        AnalyticsSink sink(options);
+        JsonValue fields = Fields(0);
+        fields["padding"] = std::string(400, 'x');
+        for (int n = 0; n < 3000; ++n) sink.Write("sdk", "design", "level_1_start", fields);
+        sink.Flush();
+    }
+    EXPECT_GE(testsupport::FreeBytes(disk), AnalyticsSink::DEFAULT_RESERVE_BYTES);
+    EXPECT_GT(fs::file_size(options.file), 128u * 1024u) << "analytics still had the space above the reserve";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "to keep room for saving the game"));
+
+    // A store of the game's size, with its backup and temporary file, still fits.
+    engine::FilePrefsStore store(disk);
+    for (int i = 0; i < 3; ++i) {
+        store.SetString("user.dat", std::string(8 * 1024, static_cast<char>('a' + i)));
+        EXPECT_TRUE(store.Save()) << "save " << i;
+    }
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(AnalyticsSinkTest, TheSharedSinkLivesInTheStateFolderAndClosingItWritesWhatWaits) {

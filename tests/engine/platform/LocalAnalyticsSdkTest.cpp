@@ -160,6 +160,25 @@ TEST_F(LocalAnalyticsSdkTest, ADamagedDataFileLeavesTheDefaultsWithAWarning) {
     EXPECT_EQ(sdk->RemoteConfigValue("use_timer", "x"), "true");
 }
 
+TEST_F(LocalAnalyticsSdkTest, AValueThatIsNoTextNumberOrTrueFalseIsIgnoredWithOneWarningNamingItsKey) {
+    WriteFile(folder / "content" / "RemoteConfig.json", R"({"use_timer": "true", "level_ab": "0", "nested": {"a": 1}})");
+    WriteFile(folder / "data" / "remote-config.json", R"({"use_timer": ["true"], "level_ab": null, "ok": 2})");
+    auto sdk = MakeSdk();
+    LogCapture log;
+    sdk->Initialize();
+    sdk->ReloadRemoteConfig();  // the same values again: no more lines
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 3u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "value 'nested' in the defaults 'RemoteConfig' is an object"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "value 'use_timer' in '" + (folder / "data" / "remote-config.json").string() +
+                                                    "' is a list"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "value 'level_ab' in"));
+    // The wrong ones keep the defaults' values; the rest of the file still counts.
+    EXPECT_EQ(sdk->RemoteConfigValue("use_timer", "x"), "true");
+    EXPECT_EQ(sdk->RemoteConfigValue("level_ab", "x"), "0");
+    EXPECT_EQ(sdk->RemoteConfigValue("nested", "x"), "x");
+    EXPECT_EQ(sdk->RemoteConfigValue("ok", "x"), "2");
+}
+
 TEST_F(LocalAnalyticsSdkTest, TheUpdateNotificationComesOnTheNextFrameToEveryoneStillListening) {
     auto sdk = MakeSdk();
     std::vector<std::string> calls;

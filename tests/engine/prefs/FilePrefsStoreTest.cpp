@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>       // mkfifo, mknod
+#include <sys/sysmacros.h>  // makedev
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -169,7 +175,8 @@ TEST_F(FilePrefsStoreTest, AFileCutOffMidWriteFallsBackToThePreviousCopy) {
     EXPECT_EQ(Read(Backup()), backupBefore);
     FilePrefsStore repaired(folder);
     EXPECT_EQ(repaired.GetInt("coins"), 1);
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is kept as '" + (folder / "prefs.json.unreadable").string()));
 }
 
 TEST_F(FilePrefsStoreTest, ADamagedOrMissingFileFallsBackToThePreviousCopy) {
@@ -184,10 +191,11 @@ TEST_F(FilePrefsStoreTest, ADamagedOrMissingFileFallsBackToThePreviousCopy) {
         {"whitespace", "  \n", "not valid JSON"},
         {"an array", "[1, 2, 3]", "not a preferences file"},
         {"another format", R"({"format":"other","version":1,"values":{}})", "not a preferences file"},
-        {"a newer version", R"({"format":"formula-runner-prefs","version":2,"values":{}})", "version 2"},
+        {"no version", R"({"format":"formula-runner-prefs","values":{}})", "version (none)"},
+        {"an older version", R"({"format":"formula-runner-prefs","version":0,"values":{}})", "version 0"},
         {"no values", R"({"format":"formula-runner-prefs","version":1})", "no \"values\" object"},
         {"values not an object", R"({"format":"formula-runner-prefs","version":1,"values":[]})", "no \"values\" object"},
-        {"a folder", std::nullopt, "could not be read"},
+        {"a folder", std::nullopt, "is a folder"},
         {"missing", std::nullopt, "is missing"},
     };
     for (const Case& c : cases) {
@@ -208,6 +216,60 @@ TEST_F(FilePrefsStoreTest, ADamagedOrMissingFileFallsBackToThePreviousCopy) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string()));
         EXPECT_TRUE(log.Contains(LogLevel::Warning, c.problem)) << log.Entries()[0].message;
     }
+}
+
+TEST_F(FilePrefsStoreTest, AnythingButAPlainFileOfASaneSizeIsDamagedAndNeverBlocksTheLoad) {
+    // Each would otherwise hang the start (a pipe), read without end (a device) or fill the memory
+    // (a huge file) at every start; a link is not followed even to a good store.
+    const fs::path outside = folder.parent_path() / "outside.json";
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // false: this machine cannot make it
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "is a pipe"},
+        {"a device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0; },
+         "is a device"},
+        {"a link to a device", [](const fs::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }, "is a link"},
+        {"a link to a good store",
+         [&](const fs::path& p) {
+             Write(outside, R"({"format":"formula-runner-prefs","version":1,"values":{"coins":{"int":9}}})");
+             return ::symlink(outside.c_str(), p.c_str()) == 0;
+         },
+         "is a link"},
+        {"one byte over the cap",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{";
+             return ::truncate(p.c_str(), static_cast<off_t>(FilePrefsStore::MAX_FILE_BYTES + 1)) == 0;
+         },
+         "is 8388609 bytes, more than the 8388608"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        SaveTwoGenerations();
+        fs::remove(File());
+        if (!c.make(File())) {
+            std::cout << "[ note     ] cannot make " << c.name << " here (" << std::strerror(errno) << "); case left out\n";
+            continue;
+        }
+        LogCapture log;
+        FilePrefsStore store(folder);
+        EXPECT_EQ(store.GetInt("coins"), 1) << "the backup, not the file in the way";
+        EXPECT_TRUE(store.Dirty());
+        ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, File().string() + "' " + c.problem)) << log.Entries()[0].message;
+    }
+    // A store right at the cap is still read: the cap is on the size, not on what the file says.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::string big = R"({"format":"formula-runner-prefs","version":1,"values":{"coins":{"int":4}}})";
+    big.resize(FilePrefsStore::MAX_FILE_BYTES, ' ');
+    Write(File(), big);
+    LogCapture log;
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 4);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
 }
 
 TEST_F(FilePrefsStoreTest, BothFilesBadGiveAnEmptyStoreWithAWarningForEachFallback) {
@@ -273,7 +335,7 @@ TEST_F(FilePrefsStoreTest, EntriesOfTheWrongShapeAreSkippedOneWarningEach) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("skipped entry '") + key + "'")) << key;
 }
 
-TEST_F(FilePrefsStoreTest, ALeftoverTempFileFromACrashIsIgnored) {
+TEST_F(FilePrefsStoreTest, ALeftoverTempFileFromACrashIsIgnoredAndRemoved) {
     SaveTwoGenerations();
     Write(folder / "prefs.json.tmp", R"({"format":"formula-runner-prefs","version":1,"values":{"coins":{"int":9}}})");
     Write(folder / "prefs.json.bak.tmp", "half a back");
@@ -281,15 +343,143 @@ TEST_F(FilePrefsStoreTest, ALeftoverTempFileFromACrashIsIgnored) {
     LogCapture log;
     FilePrefsStore store(folder);
     EXPECT_EQ(store.GetInt("coins"), 2);
-    EXPECT_EQ(log.Entries().size(), 0u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp")) << "removed at load, not left until a save";
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.bak.tmp"));
 
     store.SetInt("coins", 3);
     ASSERT_TRUE(store.Save());
-    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
-    EXPECT_FALSE(fs::exists(folder / "prefs.json.bak.tmp"));
     EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 3);
     Write(File(), "");
     EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 2) << "the backup is the save before";
+}
+
+TEST_F(FilePrefsStoreTest, AStoreFileThatCannotBeReadIsKeptUnderAnotherNameBeforeASaveReplacesIt) {
+    const fs::path copy = folder / "prefs.json.unreadable";
+    struct Case {
+        const char* name;
+        bool backup;  // a good backup from SaveTwoGenerations; else none
+        std::function<void()> damage;
+        int32_t loaded;  // coins after the load
+    };
+    const Case cases[] = {
+        {"damaged, no backup", false, [&] { Write(File(), "{\"format\": \"formula-runner-prefs\", \"ver"); }, 0},
+        {"damaged, a good backup", true, [&] { Write(File(), "\x01\xfe garbage"); }, 1},
+        {"a folder in its place", true, [&] { fs::remove(File()); fs::create_directories(File() / "inside"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        SaveTwoGenerations();
+        if (!c.backup) fs::remove(Backup());
+        c.damage();
+        const bool isFolder = fs::is_directory(File());
+        const std::string damaged = isFolder ? std::string() : Read(File());
+        const std::string backupBefore = c.backup ? Read(Backup()) : std::string();
+
+        LogCapture log;
+        FilePrefsStore store(folder);
+        EXPECT_EQ(store.GetInt("coins"), c.loaded);
+        EXPECT_FALSE(fs::exists(copy)) << "loading alone changes nothing";
+        store.SetInt("coins", 5);
+        ASSERT_TRUE(store.Save()) << (log.Entries().empty() ? "" : log.Entries().back().message);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "is kept as '" + copy.string() + "'"));
+        if (isFolder)
+            EXPECT_TRUE(fs::is_directory(copy / "inside"));
+        else
+            EXPECT_EQ(Read(copy), damaged);
+        if (c.backup) {
+            EXPECT_EQ(Read(Backup()), backupBefore) << "the good backup is not pushed out";
+        }
+        EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 5);
+    }
+}
+
+TEST_F(FilePrefsStoreTest, BothStoreFilesUnreadableAreBothKeptAndRepeatedDamageKeepsTheLatestCopies) {
+    fs::create_directories(folder);
+    Write(File(), "first damage");
+    Write(Backup(), "damaged backup");
+    LogCapture quiet;  // each damaged file is warned of; what matters here is what is kept
+    {
+        FilePrefsStore store(folder);
+        store.SetInt("coins", 1);
+        ASSERT_TRUE(store.Save());  // prefs.json replaced: its copy kept
+        store.SetInt("coins", 2);
+        ASSERT_TRUE(store.Save());  // the backup replaced by the save before: its copy kept too
+    }
+    EXPECT_EQ(Read(folder / "prefs.json.unreadable"), "first damage");
+    EXPECT_EQ(Read(folder / "prefs.json.unreadable.2"), "damaged backup");
+
+    // Damage again and again: the names run out at the cap and the last one takes the newest.
+    for (int n = 3; n <= FilePrefsStore::MAX_UNREADABLE_COPIES + 2; ++n) {
+        Write(File(), "damage " + std::to_string(n));
+        FilePrefsStore store(folder);
+        store.SetInt("coins", n);
+        ASSERT_TRUE(store.Save());
+    }
+    int copies = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        copies += entry.path().filename().string().starts_with("prefs.json.unreadable");
+    EXPECT_EQ(copies, FilePrefsStore::MAX_UNREADABLE_COPIES);
+    EXPECT_EQ(Read(folder / "prefs.json.unreadable.9"), "damage 9");
+    EXPECT_EQ(Read(folder / "prefs.json.unreadable.10"),
+              "damage " + std::to_string(FilePrefsStore::MAX_UNREADABLE_COPIES + 2));
+}
+
+TEST_F(FilePrefsStoreTest, AStoreFromANewerVersionIsNeverReplacedAndTheGamePlaysWithoutSaving) {
+    const std::string newer = R"({"format":"formula-runner-prefs","version":2,"values":{"coins":{"int":99}}})";
+    struct Case {
+        const char* name;
+        bool newerIsBackup;  // else prefs.json is the newer one
+        bool backup;         // a good backup of ours beside a newer prefs.json
+        int32_t loaded;
+    };
+    const Case cases[] = {
+        {"newer file, our backup", false, true, 1},
+        {"newer file, no backup", false, false, 0},
+        {"damaged file, newer backup", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        SaveTwoGenerations();
+        if (!c.backup) fs::remove(Backup());
+        Write(c.newerIsBackup ? Backup() : File(), newer);
+        if (c.newerIsBackup) Write(File(), "damaged");
+        const std::string fileBefore = Read(File()), backupBefore = Read(Backup());
+
+        LogCapture log;
+        FilePrefsStore store(folder);
+        EXPECT_EQ(store.NotSavingBecause(), FilePrefsStore::NotSaving::NewerVersion);
+        EXPECT_EQ(store.GetInt("coins"), c.loaded);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "newer version of the game (format version 2"));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "playing without saving"));
+        store.SetInt("coins", 7);
+        EXPECT_TRUE(store.Save()) << "not saving is no failure";
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
+        EXPECT_EQ(Read(File()), fileBefore);
+        EXPECT_EQ(Read(Backup()), backupBefore);
+        EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+    }
+}
+
+TEST_F(FilePrefsStoreTest, LinksUnderTheTemporaryNamesAreReplacedNeverWrittenThrough) {
+    SaveTwoGenerations();
+    const fs::path victim = folder.parent_path() / "victim.txt";
+    const fs::path missing = folder.parent_path() / "not-there.txt";
+    Write(victim, "someone else's file");
+    fs::create_symlink(victim, folder / "prefs.json.tmp");
+    fs::create_symlink(missing, folder / "prefs.json.bak.tmp");
+
+    FilePrefsStore store(folder);
+    store.SetInt("coins", 3);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Read(victim), "someone else's file");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+    EXPECT_FALSE(fs::is_symlink(File()));
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 3);
+    Write(File(), "");
+    EXPECT_EQ(FilePrefsStore(folder).GetInt("coins"), 2) << "the backup is still the save before";
 }
 
 TEST_F(FilePrefsStoreTest, AFailedSaveLogsAnErrorAndKeepsTheValues) {
