@@ -278,15 +278,23 @@ std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
     return text;
 }
 
-int LevelVerifier::Run(uint64_t maxFrames) {
+int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
     std::string error;
     const std::vector<std::string> templates = Levels(error);
     if (templates.empty()) {
         std::fprintf(stderr, "formula-runner: --verify-levels: %s\n", error.c_str());
         return 1;
     }
+    const int count = static_cast<int>(templates.size());
+    if (last == 0) last = count;
+    if (first < 1 || first > last || last > count) {
+        // A range past the end would otherwise pass with nothing checked.
+        std::fprintf(stderr, "formula-runner: --verify-levels: --levels %d-%d: the gameplay host lists levels 1-%d\n",
+                     first, last, count);
+        return 1;
+    }
     std::vector<LevelReport> levels;
-    for (size_t i = 0; i < templates.size(); ++i) {
+    for (size_t i = static_cast<size_t>(first - 1); i < static_cast<size_t>(last); ++i) {
         Log::Info("verifying level " + std::to_string(i + 1) + " ('" + templates[i] + "')");
         levels.push_back(Verify(static_cast<int>(i + 1), templates[i], maxFrames));
     }
