@@ -493,7 +493,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
             QuitOnSignals quitOnSignals;
             // Each level's many info lines would bury the table; warnings and errors still show.
             Log::SetMinimumLevel(engine::LogLevel::Warning);
-            verified = LevelVerifier::Run(options.frames.value_or(LevelVerifier::DEFAULT_MAX_FRAMES));
+            verified = LevelVerifier::Run(options.frames.value_or(LevelVerifier::DEFAULT_MAX_FRAMES),
+                                          options.firstLevel, options.lastLevel);
             Log::SetMinimumLevel(engine::LogLevel::Info);
         }
         HandBackServices();

@@ -176,6 +176,19 @@ constexpr Flag FLAGS[] = {
          o.verifyLevels = true;
          return true;
      }},
+    {"--levels", "FIRST-LAST", "a range of level numbers such as 1-5, 26- (through the last) or 8",
+     "with --verify-levels, check only levels FIRST to LAST (1-based, inclusive; no LAST: through the last level)",
+     [](LaunchOptions& o, std::string_view v) {
+         const size_t dash = v.find('-');
+         auto first = ParseWhole<int>(v.substr(0, dash));
+         if (!first || *first == 0) return false;
+         std::optional<int> last = first;
+         if (dash != std::string_view::npos) last = dash + 1 == v.size() ? 0 : ParseWhole<int>(v.substr(dash + 1));
+         if (!last || (*last != 0 && *last < *first)) return false;
+         o.firstLevel = *first;
+         o.lastLevel = *last;
+         return true;
+     }},
     {"--help", "", "", "print this help and exit",
      [](LaunchOptions& o, std::string_view) {
          o.help = true;
@@ -251,7 +264,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string_view>& args
                            !o.reportFile.empty() || !o.captureSkinsDir.empty() || !o.scene.empty() ||
                            !o.screenshotFile.empty()))
         return fail("--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, "
-                    "--seed, --frames and --headless only");
+                    "--seed, --frames, --levels and --headless only");
+    if (!o.verifyLevels && (o.firstLevel != 1 || o.lastLevel != 0))
+        return fail("--levels picks the levels --verify-levels checks: give it with --verify-levels (--level plays one)");
     if (!o.scene.empty() && !o.captureSkinsDir.empty())
         return fail("--scene and --capture-skins cannot go together: the capture runs its own scene");
     return result;

@@ -59,6 +59,10 @@ struct LaunchOptions {
     /// search every way through its gates (see LevelVerifier), print a table and exit: non-zero when a
     /// level fails to load or cannot be won. --frames caps each level's bot run.
     bool verifyLevels = false;
+    /// The levels --verify-levels checks, 1-based and inclusive (so several processes can share the
+    /// work); lastLevel 0: through the last level there is.
+    int firstLevel = 1;
+    int lastLevel = 0;
     /// Print the usage and exit.
     bool help = false;
 

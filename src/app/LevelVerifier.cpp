@@ -278,15 +278,24 @@ std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
     return text;
 }
 
-int LevelVerifier::Run(uint64_t maxFrames) {
+int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
     std::string error;
     const std::vector<std::string> templates = Levels(error);
     if (templates.empty()) {
         std::fprintf(stderr, "formula-runner: --verify-levels: %s\n", error.c_str());
         return 1;
     }
+    const int count = static_cast<int>(templates.size());
+    const int end = last == 0 ? count : last;
+    if (first < 1 || first > end || end > count) {
+        // A range past the end would otherwise pass with nothing checked.
+        const std::string asked = std::to_string(first) + "-" + (last == 0 ? "" : std::to_string(last));
+        std::fprintf(stderr, "formula-runner: --verify-levels: --levels %s: the gameplay host lists levels 1-%d\n",
+                     asked.c_str(), count);
+        return 1;
+    }
     std::vector<LevelReport> levels;
-    for (size_t i = 0; i < templates.size(); ++i) {
+    for (size_t i = static_cast<size_t>(first - 1); i < static_cast<size_t>(end); ++i) {
         Log::Info("verifying level " + std::to_string(i + 1) + " ('" + templates[i] + "')");
         levels.push_back(Verify(static_cast<int>(i + 1), templates[i], maxFrames));
     }

@@ -55,9 +55,10 @@ public:
     static LevelReport Verify(int number, const std::string& templateName, uint64_t maxFrames = DEFAULT_MAX_FRAMES);
     /// The table, one header line and one line per level.
     static std::string Table(const std::vector<LevelReport>& levels);
-    /// Verifies every level, prints the table (and what failed) to stdout; 0 when every level loaded
-    /// cleanly and is winnable, else 1.
-    static int Run(uint64_t maxFrames = DEFAULT_MAX_FRAMES);
+    /// Verifies levels `first` to `last` (1-based, inclusive; last 0: through the last level), prints
+    /// the table (and what failed) to stdout; 0 when every one loaded cleanly and is winnable, else 1
+    /// (also when the range names a level the host does not list).
+    static int Run(uint64_t maxFrames = DEFAULT_MAX_FRAMES, int first = 1, int last = 0);
 };
 
 }  // namespace app

@@ -60,6 +60,9 @@ TEST(CommandLineTest, AcceptsEveryFlagInBothForms) {
          With([](LaunchOptions& o) { o.headless = true; o.soak = 1000; o.autoplay = true; })},
         {{"--verify-levels", "--content", "c", "--frames", "900"},
          With([](LaunchOptions& o) { o.verifyLevels = true; o.contentDir = "c"; o.frames = 900; })},
+        {{"--verify-levels", "--levels", "6-10"}, With([](LaunchOptions& o) { o.verifyLevels = true; o.firstLevel = 6; o.lastLevel = 10; })},
+        {{"--verify-levels", "--levels=26-"}, With([](LaunchOptions& o) { o.verifyLevels = true; o.firstLevel = 26; })},
+        {{"--verify-levels", "--levels", "8"}, With([](LaunchOptions& o) { o.verifyLevels = true; o.firstLevel = 8; o.lastLevel = 8; })},
         // The last of a repeated flag wins.
         {{"--frames", "3", "--seed", "9", "--frames=7"}, With([](LaunchOptions& o) { o.frames = 7; o.seed = 9; })},
     };
@@ -138,13 +141,23 @@ TEST(CommandLineTest, RejectsWithOneLineThatSaysWhatIsWrong) {
          "--soak plays the gameplay scene: it cannot go with --capture-skins or --scene"},
         {{"--verify-levels", "--soak", "3"},
          "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
-         "--frames and --headless only"},
+         "--frames, --levels and --headless only"},
         {{"--verify-levels", "--autoplay"},
          "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
-         "--frames and --headless only"},
+         "--frames, --levels and --headless only"},
         {{"--level", "3", "--verify-levels"},
          "--verify-levels runs its own headless runs of every level: it goes with --content, --data-dir, --seed, "
-         "--frames and --headless only"},
+         "--frames, --levels and --headless only"},
+        {{"--verify-levels", "--levels", "5-3"},
+         "--levels needs a range of level numbers such as 1-5, 26- (through the last) or 8, got '5-3'"},
+        {{"--verify-levels", "--levels", "0-3"},
+         "--levels needs a range of level numbers such as 1-5, 26- (through the last) or 8, got '0-3'"},
+        {{"--verify-levels", "--levels=-3"},
+         "--levels needs a range of level numbers such as 1-5, 26- (through the last) or 8, got '-3'"},
+        {{"--verify-levels", "--levels", "2-x"},
+         "--levels needs a range of level numbers such as 1-5, 26- (through the last) or 8, got '2-x'"},
+        {{"--headless", "--levels", "1-5"},
+         "--levels picks the levels --verify-levels checks: give it with --verify-levels (--level plays one)"},
         // The first problem is reported, and --help does not hide one.
         {{"--frames", "abc", "--bogus"}, "--frames needs a whole number of frames \u2265 1, got 'abc'"},
         {{"--help", "--bogus"}, "unknown flag '--bogus' (see --help)"},
@@ -179,7 +192,7 @@ TEST(CommandLineTest, UsageListsExactlyTheFlagsTheParserKnows) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"--headless", "--offscreen", "--fullscreen", "--windowed", "--size", "--screenshot",
                                              "--frames", "--seed", "--data-dir", "--content", "--input", "--record",
-                                             "--level", "--report", "--autoplay", "--soak", "--capture-skins", "--scene", "--verify-levels",
+                                             "--level", "--report", "--autoplay", "--soak", "--capture-skins", "--scene", "--verify-levels", "--levels",
                                              "--help"}));
 }
 

@@ -45,6 +45,30 @@ TEST_F(LevelVerifierTest, TheBotAnswersTheRatePromptAndWinsLevelEight) {
     EXPECT_LE(report.botPower, report.search.BestPower() + 1e-9);
 }
 
+// A range the host does not reach fails before any level is played, naming what there is; otherwise a
+// process given a range past the end would pass with nothing checked.
+TEST_F(LevelVerifierTest, ARangePastTheLastLevelFailsAndNamesTheLevelsThereAre) {
+    std::string error;
+    const auto levels = LevelVerifier::Levels(error);
+    ASSERT_FALSE(levels.empty()) << error;
+    const int count = static_cast<int>(levels.size());
+    const std::string there = "the gameplay host lists levels 1-" + std::to_string(count);
+    const struct {
+        int first, last;
+        std::string asked;
+    } cases[] = {{count + 1, 0, std::to_string(count + 1) + "-"},
+                 {count, count + 1, std::to_string(count) + "-" + std::to_string(count + 1)}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LevelVerifier::Run(LevelVerifier::DEFAULT_MAX_FRAMES, c.first, c.last), 1) << c.asked;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, "") << "no level is verified for " << c.asked;
+        EXPECT_NE(err.find("--levels " + c.asked + ": " + there), std::string::npos) << err;
+    }
+}
+
 TEST_F(LevelVerifierTest, TheTableHasARowPerLevelAndNamesWhatKills) {
     LevelVerifier::LevelReport level;
     level.number = 3;

@@ -74,7 +74,9 @@ Tween& Tween::SetUpdate(bool unscaledTime) {
 }
 
 Tween& Tween::SetTarget(const Object* target) {
-    if (auto* r = Resolve(id_)) r->target = target ? target->GetInstanceId() : ObjectId{};
+    TweenManager* manager = TweenManager::Current();
+    if (detail::TweenRecord* r = manager ? manager->Find(id_) : nullptr)
+        manager->SetTarget(*r, target ? target->GetInstanceId() : ObjectId{});
     return *this;
 }
 

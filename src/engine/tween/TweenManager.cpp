@@ -104,7 +104,7 @@ Tween TweenManager::Add(detail::TweenValueMaker makeValue, float duration, const
     TweenRecord& r = *records_[Allocate()];
     makeValue(r.value);
     r.duration = duration > 0 ? duration : 0;
-    if (target) r.target = target->GetInstanceId();
+    if (target) SetTarget(r, target->GetInstanceId());
     return Tween(r.id);
 }
 
@@ -153,6 +153,7 @@ void TweenManager::Free(uint32_t slot) {
     TweenRecord& r = *records_[slot];
     for (const SequenceItem& item : r.items)
         if (item.slot != kNoSlot) Free(item.slot);
+    SetTarget(r, ObjectId{});
     r.Reset();
     freeSlots_.push_back(slot);
 }
@@ -343,20 +344,38 @@ bool TweenManager::Targets(const TweenRecord& r, ObjectId target) const {
     return false;
 }
 
+void TweenManager::SetTarget(TweenRecord& r, ObjectId target) {
+    if (r.target) {
+        if (r.prevWithTarget != kNoSlot) records_[r.prevWithTarget]->nextWithTarget = r.nextWithTarget;
+        else byTarget_[r.target.index] = r.nextWithTarget;
+        if (r.nextWithTarget != kNoSlot) records_[r.nextWithTarget]->prevWithTarget = r.prevWithTarget;
+        r.prevWithTarget = r.nextWithTarget = kNoSlot;
+    }
+    r.target = target;
+    if (!target) return;
+    if (target.index >= byTarget_.size()) byTarget_.resize(std::max<size_t>(target.index + 1, byTarget_.size() * 2), kNoSlot);
+    const uint32_t slot = SlotOf(r);
+    r.nextWithTarget = byTarget_[target.index];
+    if (r.nextWithTarget != kNoSlot) records_[r.nextWithTarget]->prevWithTarget = slot;
+    byTarget_[target.index] = slot;
+}
+
 void TweenManager::OnComponentDestroyed(Component& component) {
-    if (records_.size() == freeSlots_.size()) return;
-    const ObjectId id = component.GetInstanceId();
-    // A transform is freed only with its object, so tweens aimed at the object end here too.
-    GameObject* go = component.GetGameObject();
-    const bool isTransform = go && static_cast<Component*>(go->GetTransform()) == &component;
-    const ObjectId objectId = isTransform ? go->GetInstanceId() : ObjectId{};
-    for (const auto& r : records_) {
-        if (r->id == 0 || !r->target) continue;
-        if (r->target == id || (objectId && r->target == objectId)) {
-            Root(*r).killed = true;
+    // Only the records aimed at this object's table index are visited; the generation tells this
+    // object from an earlier one that had the same index and whose tweens have not yet noticed.
+    const auto killAimedAt = [this](ObjectId target) {
+        if (target.index >= byTarget_.size()) return;
+        for (uint32_t slot = byTarget_[target.index]; slot != kNoSlot; slot = records_[slot]->nextWithTarget) {
+            TweenRecord& r = *records_[slot];
+            if (r.target != target) continue;
+            Root(r).killed = true;
             needsCompact_ = true;
         }
-    }
+    };
+    killAimedAt(component.GetInstanceId());
+    // A transform is freed only with its object, so tweens aimed at the object end here too.
+    GameObject* go = component.GetGameObject();
+    if (go && static_cast<Component*>(go->GetTransform()) == &component) killAimedAt(go->GetInstanceId());
     Compact();
 }
 

@@ -48,6 +48,8 @@ public:
     /// The top-level tween (the outermost sequence) that plays `record`.
     detail::TweenRecord& Root(detail::TweenRecord& record);
     void Kill(uint64_t id, bool complete);
+    /// Aims the tween of `record` at `target` (empty: at nothing); what it aims at must go through here.
+    void SetTarget(detail::TweenRecord& record, ObjectId target);
     /// Kills every tween working on `target` (a sequence if any tween inside it does); returns how many.
     int KillTarget(ObjectId target, bool complete);
     bool IsTweening(ObjectId target);
@@ -93,6 +95,10 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> active_;  // top-level tweens in creation order
     std::vector<uint32_t> doomed_;  // Compact's scratch list
+    // Object table index → first record aimed at an object of that index, linked through the records,
+    // so a destroyed component visits only its own tweens. Object indices are reused, so this stays
+    // as long as the most objects alive at once.
+    std::vector<uint32_t> byTarget_;
     int depth_ = 0;
     bool needsCompact_ = false;
 };

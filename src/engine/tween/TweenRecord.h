@@ -48,6 +48,8 @@ struct TweenRecordState {
     double elapsed = 0;      // a top-level tween: seconds advanced, delay included
     uint64_t firstFrame = 0; // the first frame whose tween update may advance it
     ObjectId target;
+    // The other records aimed at an object of the same table index (TweenManager's target index).
+    uint32_t prevWithTarget = kNoSlot, nextWithTarget = kNoSlot;
 
     std::function<void()> onUpdate, onComplete, onKill;
 

@@ -210,6 +210,47 @@ TEST_F(TweenTest, FreedTargetEndsItsTweensWithoutCallbacks) {
     EXPECT_EQ(callbacks, 11);
 }
 
+// A destroyed object ends exactly the tweens aimed at it, however they came to be aimed there: made
+// on it, retargeted onto or away from it, nested in a sequence, or made in a record freed earlier.
+TEST_F(TweenTest, DestroyingATargetEndsItsOwnTweensAndNoOthers) {
+    Transform* a = MakeTransform("a");
+    Transform* b = MakeTransform("b");
+    Transform* c = MakeTransform("c");
+    auto* group = c->GetGameObject()->AddComponent<engine::CanvasGroup>();
+    auto nothing = [](float) {};
+
+    Tween onA = Tweens::Move(a, {1, 0, 0}, 1.0f);
+    Tween movedToB = Tweens::Value(0.0f, 1.0f, 1.0f, nothing).SetTarget(a).SetTarget(b);
+    Tween movedOffA = Tweens::Value(0.0f, 1.0f, 1.0f, nothing).SetTarget(a).SetTarget(nullptr);
+    auto seqOnA = Tweens::Sequence();
+    seqOnA.Append(Tweens::Move(c, {0, 1, 0}, 1.0f)).Append(Tweens::Scale(a, 2.0f, 1.0f));
+    // Freed, so the next tween is made in its record.
+    Tweens::Move(b, {0, 0, 1}, 1.0f).Kill();
+    Tween reusedOnB = Tweens::Move(b, {0, 0, 2}, 1.0f);
+    Tween onC = Tweens::Move(c, {2, 0, 0}, 1.0f);
+    Tween fadeC = Tweens::Fade(group, 0.0f, 1.0f);
+    Frames(2);
+
+    engine::Destroy(a->GetGameObject());
+    Frames(1);
+    EXPECT_FALSE(onA.IsActive());
+    EXPECT_FALSE(seqOnA.IsActive()) << "a sequence ends with any tween inside it";
+    for (Tween* alive : {&movedToB, &movedOffA, &reusedOnB, &onC, &fadeC}) EXPECT_TRUE(alive->IsActive());
+
+    engine::Destroy(group);  // the component alone: the object's own tweens go on
+    Frames(1);
+    EXPECT_FALSE(fadeC.IsActive());
+    EXPECT_TRUE(onC.IsActive());
+
+    engine::Destroy(b->GetGameObject());
+    Frames(1);
+    EXPECT_FALSE(movedToB.IsActive());
+    EXPECT_FALSE(reusedOnB.IsActive());
+    EXPECT_TRUE(movedOffA.IsActive());
+    EXPECT_TRUE(onC.IsActive());
+    EXPECT_EQ(Tweens::ActiveCount(), 2u);
+}
+
 TEST_F(TweenTest, JumpPeaksMidHopAndLandsExactly) {
     Transform* one = MakeTransform("one");
     Transform* two = MakeTransform("two");
