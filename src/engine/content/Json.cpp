@@ -4,35 +4,59 @@ namespace engine {
 
 namespace {
 
-/// Thrown from the parser's callback to stop it at the first array or object that is one too deep.
-struct TooDeep {};
+/// The library's own DOM builder, stopped at the first array or object one level too deep: nothing
+/// deeper is built, and the parse ends there rather than walking the rest of the text. (The parse
+/// callback could refuse values too, but it rescans each array on every value it closes, which makes a
+/// long array quadratic.)
+template <class Value>
+class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Value> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Value>;
+
+public:
+    explicit BoundedDomParser(Value& out) : Base(out, /*allow_exceptions=*/false) {}
+
+    // The parser calls these by name on this type, so they stand in for the base's.
+    bool start_object(std::size_t size) { return Enter() && Base::start_object(size); }
+    bool start_array(std::size_t size) { return Enter() && Base::start_array(size); }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        // what() starts with the library's "[json.exception.parse_error.101] " tag; the rest says where.
+        std::string_view what = e.what();
+        if (size_t tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
+        error = what;
+        return false;
+    }
+
+    std::string error;
+
+private:
+    bool Enter() {
+        if (++depth_ <= Json::MAX_DEPTH) return true;
+        error = "arrays and objects nested deeper than " + std::to_string(Json::MAX_DEPTH) + " levels";
+        return false;
+    }
+    int depth_ = 0;
+};
 
 }  // namespace
 
 template <class Value>
 bool Json::Parse(std::string_view text, Value& out, std::string* error) {
-    // The callback sees each array and object as it opens, at the depth of its parent; throwing there
-    // stops the parse with nothing deeper built. Merely discarding the value (returning false) would
-    // still walk the whole text, and a rejection after the parse would come after the damage.
-    auto bound = [](int depth, typename Value::parse_event_t event, Value&) {
-        if (depth >= MAX_DEPTH &&
-            (event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start))
-            throw TooDeep{};
-        return true;
-    };
-    // The non-throwing parse gives no position; the throwing one is caught here and never escapes.
-    try {
-        out = Value::parse(text.begin(), text.end(), bound);
-    } catch (const TooDeep&) {
-        if (error) *error = "arrays and objects nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
-        return false;
-    } catch (const typename Value::exception& e) {
-        // what() starts with the library's "[json.exception.parse_error.101] " tag; the rest says where.
-        std::string_view what = e.what();
-        if (size_t tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
-        if (error) *error = std::string(what);
+    Value parsed;
+    BoundedDomParser<Value> builder(parsed);
+    if (!Value::sax_parse(text.begin(), text.end(), &builder)) {
+        if (error) *error = builder.error;
         return false;
     }
+    out = std::move(parsed);
     return true;
 }
 
