@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -121,13 +121,15 @@ std::string Padded(std::string text, size_t width) {
 std::vector<std::string> LevelVerifier::Levels(std::string& error) {
     const std::string scene = "Scenes/" + std::string(SceneName(SceneID::Gameplay));
     const std::filesystem::path path = engine::Resources::PathOf(scene);
-    std::ifstream in(path);
-    if (path.empty() || !in) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (path.empty() || !engine::Resources::LoadBytes(scene, ".json", bytes, why)) {
         error = "no gameplay scene '" + scene + ".json' in the content folder";
         return {};
     }
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.contains("objects") || !json["objects"].is_array()) {
+    nlohmann::json json;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!engine::Json::Parse(text, json) || !json.contains("objects") || !json["objects"].is_array()) {
         error = "'" + scene + ".json' is not a scene ({\"objects\": [...]})";
         return {};
     }

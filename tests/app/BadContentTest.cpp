@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "shop/ShopManager.h"
+#include "support/RunFiles.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,16 +26,8 @@ namespace {
 
 const fs::path SHIPPED = FR_DEFAULT_CONTENT_DIR;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 class BadContentTest : public ::testing::Test {
 protected:
@@ -60,14 +53,7 @@ protected:
 
     /// The log's lines that hold every one of `pieces`.
     std::vector<std::string> LinesWith(std::initializer_list<std::string> pieces) const {
-        std::vector<std::string> found;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);) {
-            bool all = true;
-            for (const std::string& piece : pieces) all = all && line.find(piece) != std::string::npos;
-            if (all) found.push_back(line);
-        }
-        return found;
+        return testsupport::LinesWith(log, pieces);
     }
 
     /// The bot reached the finish: the run was played, not merely started.

@@ -4,15 +4,70 @@
 
 namespace engine {
 
-bool Json::ParseObject(std::string_view text, JsonValue& out, std::string* error) {
-    // The non-throwing parse gives no position; the throwing one is caught here and never escapes.
-    try {
-        out = JsonValue::parse(text.begin(), text.end());
-    } catch (const JsonValue::exception& e) {
+namespace {
+
+/// The library's own DOM builder, stopped at the first array or object one level too deep: nothing
+/// deeper is built, and the parse ends there rather than walking the rest of the text. (The parse
+/// callback could refuse values too, but it rescans each array on every value it closes, which makes a
+/// long array quadratic.)
+template <class Value>
+class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Value> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Value>;
+
+public:
+    explicit BoundedDomParser(Value& out) : Base(out, /*allow_exceptions=*/false) {}
+
+    // The parser calls these by name on this type, so they stand in for the base's.
+    bool start_object(std::size_t size) { return Enter() && Base::start_object(size); }
+    bool start_array(std::size_t size) { return Enter() && Base::start_array(size); }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
         // what() starts with the library's "[json.exception.parse_error.101] " tag; the rest says where.
         std::string_view what = e.what();
         if (size_t tag = what.find("] "); tag != std::string_view::npos) what.remove_prefix(tag + 2);
-        if (error) *error = "not valid JSON: " + std::string(what);
+        error = what;
+        return false;
+    }
+
+    std::string error;
+
+private:
+    bool Enter() {
+        if (++depth_ <= Json::MAX_DEPTH) return true;
+        error = "arrays and objects nested deeper than " + std::to_string(Json::MAX_DEPTH) + " levels";
+        return false;
+    }
+    int depth_ = 0;
+};
+
+}  // namespace
+
+template <class Value>
+bool Json::Parse(std::string_view text, Value& out, std::string* error) {
+    Value parsed;
+    BoundedDomParser<Value> builder(parsed);
+    if (!Value::sax_parse(text.begin(), text.end(), &builder)) {
+        if (error) *error = builder.error;
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+template bool Json::Parse(std::string_view, nlohmann::json&, std::string*);
+template bool Json::Parse(std::string_view, nlohmann::ordered_json&, std::string*);
+
+bool Json::ParseObject(std::string_view text, JsonValue& out, std::string* error) {
+    if (!Parse(text, out, error)) {
+        if (error) *error = "not valid JSON: " + *error;
         return false;
     }
     if (!out.is_object()) {

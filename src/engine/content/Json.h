@@ -28,7 +28,15 @@ public:
     /// `target` unchanged, as FromJson.
     template <class T> static bool FromJsonOverwrite(std::string_view text, T& target, std::string* error = nullptr);
 
-    /// Parses text that must hold one JSON object; never throws.
+    /// Deepest nesting of arrays and objects that any JSON text may have. Every walk of a value
+    /// (field reads, the template builder, dumps) recurses, so the bound keeps them off the end of the
+    /// stack; the shipped files nest about 20 deep.
+    static constexpr int MAX_DEPTH = 128;
+    /// Parses one JSON value of any kind, refusing text nested deeper than MAX_DEPTH while it is read,
+    /// before the deep part is built; never throws. Every JSON text the game reads comes through here.
+    /// `error` gets the reason alone ("syntax error ... at line 1, column 3"); callers add the file.
+    template <class Value> static bool Parse(std::string_view text, Value& out, std::string* error = nullptr);
+    /// Parses text that must hold one JSON object, as Parse; the error starts "not valid JSON: ".
     static bool ParseObject(std::string_view text, JsonValue& out, std::string* error = nullptr);
     /// Parses the JSON object at the start of `text`; `rest` gets the text after it, leading blanks
     /// skipped (empty when the object is all there is). False when the text does not start with one.

@@ -199,11 +199,12 @@ std::shared_ptr<const Template> Resources::LoadNestedTemplate(std::string_view n
         result = LoadResult::Missing;
         return nullptr;
     }
-    if (std::find(state.loading.begin(), state.loading.end(), key) != state.loading.end()) {
+    const bool cyclic = std::find(state.loading.begin(), state.loading.end(), key) != state.loading.end();
+    if (cyclic || state.loading.size() >= MAX_TEMPLATE_NESTING) {
         detail.clear();
         for (const std::string& step : state.loading) detail += step + " -> ";
         detail += key;
-        result = LoadResult::Cyclic;
+        result = cyclic ? LoadResult::Cyclic : LoadResult::TooDeep;
         return nullptr;
     }
     result = LoadResult::Invalid;

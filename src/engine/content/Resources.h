@@ -57,15 +57,20 @@ public:
     /// (the hooks run in it).
     static bool InstantiateScene(std::string_view sceneName, World& world, Scene& scene);
 
+    /// Longest chain of templates inside templates: each load of a nested one recurses, so the chain
+    /// needs a bound before the stack gives one (the object-depth bound comes only after the load).
+    static constexpr size_t MAX_TEMPLATE_NESTING = 32;
+
     /// Forgets every cached template and asset (tests; content reloads).
     static void ClearCache();
 
 private:
     friend class TemplateBuilder;
     /// How a template load inside another went (the caller reports it with its own file and path).
-    enum class LoadResult { Loaded, Missing, Rejected, Cyclic, Invalid };
+    enum class LoadResult { Loaded, Missing, Rejected, Cyclic, TooDeep, Invalid };
     /// LoadTemplate for a template that names another as an instance: logs nothing itself except what
-    /// the nested file's own load finds (LoadResult::Invalid); `detail` explains Rejected and Cyclic.
+    /// the nested file's own load finds (LoadResult::Invalid); `detail` explains Rejected, Cyclic and
+    /// TooDeep.
     static std::shared_ptr<const Template> LoadNestedTemplate(std::string_view name, LoadResult& result,
                                                               std::string& detail);
     static std::shared_ptr<void> LoadAsset(std::string_view name, const Type& type);

@@ -1,5 +1,7 @@
 #include "engine/content/TemplateBuilder.h"
 
+#include <algorithm>
+
 #include "engine/content/FieldTraits.h"
 #include "engine/content/ObjectCloner.h"
 #include "engine/content/Resources.h"
@@ -11,6 +13,13 @@
 namespace engine {
 
 namespace {
+
+/// Levels of the tree from `object` down, `object` itself counted.
+size_t Height(const GameObject& object) {
+    size_t below = 0;
+    for (size_t i = 0; i < object.GetChildCount(); ++i) below = std::max(below, Height(*object.GetChild(i)));
+    return below + 1;
+}
 
 /// The object at a path below `root`: "" or "." is the root itself.
 GameObject* FindBelow(GameObject& root, std::string_view path) {
@@ -68,7 +77,14 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildNode(const JsonValue& json) {
         context_.Fail("expected an object or an instance");
         return nullptr;
     }
-    return json.contains("instance") ? BuildInstance(json) : BuildObject(json);
+    if (depth_ >= MAX_OBJECT_DEPTH) {
+        context_.Fail("objects nested more than " + std::to_string(MAX_OBJECT_DEPTH) + " deep");
+        return nullptr;
+    }
+    ++depth_;
+    std::unique_ptr<GameObject> node = json.contains("instance") ? BuildInstance(json) : BuildObject(json);
+    --depth_;
+    return node;
 }
 
 std::unique_ptr<GameObject> TemplateBuilder::BuildObject(const JsonValue& json) {
@@ -143,12 +159,21 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const JsonValue& json
             case Resources::LoadResult::Cyclic:
                 context_.Fail("template '" + name + "' includes itself (" + detail + ")");
                 return nullptr;
+            case Resources::LoadResult::TooDeep:
+                context_.Fail("templates nested more than " + std::to_string(Resources::MAX_TEMPLATE_NESTING) +
+                              " deep (" + detail + ")");
+                return nullptr;
             case Resources::LoadResult::Invalid:
                 // Its own load logged the problem, with its file and path; one line is enough.
                 context_.Fail("template '" + name + "' is invalid");
                 reported_ = true;
                 return nullptr;
         }
+    }
+    if (depth_ - 1 + Height(nested->GetRoot()) > MAX_OBJECT_DEPTH) {
+        context_.Fail("template '" + name + "' here nests objects more than " + std::to_string(MAX_OBJECT_DEPTH) +
+                      " deep");
+        return nullptr;
     }
     std::unique_ptr<GameObject> object = ObjectCloner::Clone(nested->GetRoot());
     if (auto it = json.find("name"); it != json.end()) {

@@ -21,6 +21,10 @@ class Type;
 
 class TemplateBuilder {
 public:
+    /// Deepest object tree a template or scene may build, the trees of nested instances counted in:
+    /// copies, searches, transforms and destruction all walk the hierarchy recursively.
+    static constexpr size_t MAX_OBJECT_DEPTH = 48;
+
     /// `file` names the source in error lines ("content/Levels/Level03.json").
     explicit TemplateBuilder(std::string file) : file_(std::move(file)) {}
 
@@ -59,6 +63,8 @@ private:
     std::string file_;
     ReadContext context_{true};
     bool reported_ = false;
+    /// Levels of the object being built, the root being 1.
+    size_t depth_ = 0;
     std::vector<PendingFields> fields_;
     std::vector<PendingOverride> overrides_;
 };

@@ -7,11 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Json.h"
+
 namespace engine {
 
 namespace {
 
-using Json = nlohmann::json;
+using JsonLine = nlohmann::json;
 
 constexpr std::string_view KEY_NAMES_HINT =
     "names are lower case: space, escape, return, backspace, tab, up, down, left, right, a-z, 0-9, f1-f12";
@@ -19,7 +21,7 @@ constexpr std::string_view KEY_NAMES_HINT =
 bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 /// A coordinate that fits a float; nullopt for anything else.
-std::optional<float> ReadPixels(const Json& value) {
+std::optional<float> ReadPixels(const JsonLine& value) {
     if (!value.is_number()) return std::nullopt;
     float pixels = static_cast<float>(value.get<double>());
     if (!std::isfinite(pixels)) return std::nullopt;
@@ -28,9 +30,10 @@ std::optional<float> ReadPixels(const Json& value) {
 
 /// Reads one non-blank line into `entry`; an error without the line number, or empty.
 std::string ReadLine(std::string_view line, ScriptedInputSource::Entry& entry) {
-    Json json = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    JsonLine json;
+    std::string why;
     const char* example = "{\"frame\": 30, \"down\": true, \"x\": 270, \"y\": 480}";
-    if (json.is_discarded()) return std::string("not valid JSON; expected an object such as ") + example;
+    if (!Json::Parse(line, json, &why)) return "not valid JSON (" + why + "); expected an object such as " + example;
     if (!json.is_object()) return std::string("expected an object such as ") + example;
     for (const auto& [key, value] : json.items())
         if (key != "frame" && key != "down" && key != "x" && key != "y" && key != "key")

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Json.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -218,10 +219,9 @@ LoadResult LoadFile(const fs::path& path) {
         return result;
     }
     json root;
-    try {
-        root = json::parse(bytes);
-    } catch (const json::exception& e) {
-        result.problem = std::string("is not valid JSON, probably cut off or damaged (") + e.what() + ")";
+    std::string why;
+    if (!Json::Parse(bytes, root, &why)) {
+        result.problem = "is not valid JSON, probably cut off or damaged (" + why + ")";
         return result;
     }
     auto format = root.is_object() ? root.find("format") : root.end();

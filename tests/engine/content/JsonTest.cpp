@@ -125,6 +125,57 @@ TEST(JsonTest, InvalidUtf8InAStringIsWrittenWithoutThrowing) {
     EXPECT_TRUE(Json::FromJson(text, back));
 }
 
+/// `depth` arrays or objects, one inside the other, around `core`.
+std::string Nested(size_t depth, bool objects, const std::string& core = "1") {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += objects ? "{\"a\":" : "[";
+    text += core;
+    text.append(depth, objects ? '}' : ']');
+    return text;
+}
+
+TEST(JsonTest, NestingIsReadUpToTheBoundAndRefusedBeyondItWithoutRunningOutOfStack) {
+    const size_t bound = Json::MAX_DEPTH;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"arrays at the bound", Nested(bound, false), true},
+        {"objects at the bound", Nested(bound, true), true},
+        {"arrays one past it", Nested(bound + 1, false), false},
+        {"objects one past it", Nested(bound + 1, true), false},
+        // Deep enough to overflow any recursive reader, and unterminated: refused on the way in.
+        {"a hundred thousand arrays", std::string(100000, '['), false},
+        {"a hundred thousand mixed", Nested(50000, true, Nested(50000, false)), false},
+        // Brackets inside a string are text, not nesting.
+        {"brackets in a string", "[\"" + std::string(100000, '[') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json plain;
+        engine::JsonValue ordered;
+        std::string error;
+        EXPECT_EQ(Json::Parse(c.text, plain, &error), c.readable) << error;
+        EXPECT_EQ(Json::Parse(c.text, ordered, &error), c.readable) << error;
+        if (!c.readable && c.text.front() == '{') {
+            EXPECT_FALSE(Json::ParseObject(c.text, ordered, &error));
+            EXPECT_EQ(error, "not valid JSON: arrays and objects nested deeper than " + std::to_string(bound) + " levels");
+        }
+    }
+}
+
+TEST(JsonTest, ARecordNestedTooDeepIsAnUnreadableRecord) {
+    // A saved record's reader walks nested values field by field; the text must be refused before.
+    SaveRecord record;
+    record.coins = 7;
+    std::string error;
+    EXPECT_FALSE(Json::FromJsonOverwrite("{\"stats\": " + Nested(100000, true) + "}", record, &error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    EXPECT_EQ(record.coins, 7);
+}
+
 }  // namespace
 
 TEST(JsonTest, ALeadingObjectIsReadAndTheTextAfterItHandedBack) {

@@ -4,6 +4,7 @@
 
 #include "ContentFixture.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateBuilder.h"
 #include "engine/log/Log.h"
 
 using contenttest::AwakeProbe;
@@ -36,7 +37,32 @@ constexpr const char* kPanel = R"({
   "children": [{"name": "Text", "components": [{"type": "Marker", "fields": {"id": 3}}]}]
 })";
 
-using TemplateTest = ContentTest;
+struct LoadErrorCase {
+    const char* label;
+    std::string text;
+    std::string where;  // "<pointer>: <message>", after the file's name
+    /// The file the error line names.
+    const char* file = "Levels/Bad.json";
+};
+
+class TemplateTest : public ContentTest {
+protected:
+    /// Each case's text as the template Levels/Bad fails to load with one error line, naming the case's
+    /// file and holding its `where`.
+    void ExpectEachFails(std::initializer_list<LoadErrorCase> cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            Write("Levels/Bad.json", c.text);
+            Resources::ClearCache();
+            LogCapture capture;
+            EXPECT_EQ(Resources::LoadTemplate("Levels/Bad"), nullptr);
+            ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
+            const std::string& line = capture.Entries().front().message;
+            EXPECT_EQ(line.rfind(FileLabel(c.file) + ": ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.where), std::string::npos) << line;
+        }
+    }
+};
 
 TEST_F(TemplateTest, EveryFieldKindIsReadFromATemplateAndCopiedIntoEachInstance) {
     Write("Props/Next.json", R"({"name": "Next"})");
@@ -221,14 +247,11 @@ TEST_F(TemplateTest, LoadedTemplatesAreCachedByName) {
     EXPECT_NE(Resources::LoadTemplate("Props/Panel"), first);
 }
 
-struct LoadErrorCase {
-    const char* label;
-    const char* text;
-    const char* where;  // "<pointer>: <message>", after the file's name
-};
 
 TEST_F(TemplateTest, InvalidTemplatesFailWithOneLineNamingFileAndPath) {
-    const LoadErrorCase cases[] = {
+    Write("Props/Panel.json", kPanel);
+    Write("Outside.json", kPanel);
+    ExpectEachFails({
         {"unknown field", R"({"components": [{"type": "Marker", "fields": {"idd": 1}}]})",
          "/components/0/fields/idd: unknown field 'idd' of Marker"},
         {"wrong kind", R"({"children": [{"name": "a"}, {"components": [{"type": "Everything", "fields": {"text": 5}}]}]})",
@@ -258,20 +281,7 @@ TEST_F(TemplateTest, InvalidTemplatesFailWithOneLineNamingFileAndPath) {
         {"layer out of range", R"({"layer": 32})", "/layer: expected a layer number from 0 to 31"},
         {"not JSON", R"({"name": )", "parse error"},
         {"not an object", R"([1, 2])", "expected a JSON object"},
-    };
-    Write("Props/Panel.json", kPanel);
-    Write("Outside.json", kPanel);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        Write("Levels/Bad.json", c.text);
-        Resources::ClearCache();
-        LogCapture capture;
-        EXPECT_EQ(Resources::LoadTemplate("Levels/Bad"), nullptr);
-        ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1u);
-        const std::string& line = capture.Entries().front().message;
-        EXPECT_EQ(line.rfind(FileLabel("Levels/Bad.json") + ": ", 0), 0u) << line;
-        EXPECT_NE(line.find(c.where), std::string::npos) << line;
-    }
+    });
 }
 
 TEST_F(TemplateTest, AComponentOfAnUnknownTypeIsReportedAndLeftOutAndTheRestIsBuilt) {
@@ -333,6 +343,44 @@ TEST_F(TemplateTest, AFaultInANestedTemplateIsReportedOnceInItsOwnFile) {
                   FileLabel("Cycle/B.json") + ": /children/0/instance: template 'Cycle/A' includes itself (Cycle/A -> "
                                               "Cycle/B -> Cycle/A)");
     }
+}
+
+TEST_F(TemplateTest, NestingPastTheBoundsFailsWithOneLineNamingFileAndPath) {
+    const size_t bound = engine::TemplateBuilder::MAX_OBJECT_DEPTH;
+    // `levels` objects, each the only child of the one before, the innermost `innermost`.
+    const auto chain = [](size_t levels, const std::string& innermost = R"({"name": "Leaf"})") {
+        std::string text = innermost;
+        for (size_t i = 1; i < levels; ++i) text = R"({"children": [)" + text + "]}";
+        return text;
+    };
+    std::string chainOfTemplates;
+    const size_t templates = Resources::MAX_TEMPLATE_NESTING + 4;
+    for (size_t i = 0; i < templates; ++i) {
+        chainOfTemplates += (i ? " -> " : "") + std::string("Chain/T") + std::to_string(i);
+        Write("Chain/T" + std::to_string(i) + ".json",
+              i + 1 < templates ? R"({"children": [{"instance": "Chain/T)" + std::to_string(i + 1) + R"("}]})" : "{}");
+    }
+    Write("Props/Tall.json", chain(bound - 4));
+    {
+        SCOPED_TRACE("at the bounds");
+        Write("Levels/Deep.json", chain(bound));
+        Write("Levels/TallInside.json", chain(5, R"({"instance": "Props/Tall"})"));
+        LogCapture capture;
+        auto deep = Resources::LoadTemplate("Levels/Deep");
+        auto tall = Resources::LoadTemplate("Levels/TallInside");
+        EXPECT_TRUE(deep && tall) << (capture.Entries().empty() ? "" : capture.Entries().front().message);
+    }
+    std::string path = "/children/0";
+    for (size_t i = 2; i < bound; ++i) path += "/children/0";
+    ExpectEachFails({
+        {"objects in the file", chain(bound + 1), path + ": objects nested more than 48 deep"},
+        {"a nested template's objects", chain(6, R"({"instance": "Props/Tall"})"),
+         ": template 'Props/Tall' here nests objects more than 48 deep"},
+        {"templates in templates", R"({"children": [{"instance": "Chain/T0"}]})",
+         "/children/0/instance: templates nested more than 32 deep (Levels/Bad -> Chain/T0 -> ", "Chain/T30.json"},
+        {"text past the JSON bound", std::string(100000, '[') + std::string(100000, ']'),
+         "not valid JSON: arrays and objects nested deeper than 128 levels"},
+    });
 }
 
 TEST_F(TemplateTest, MissingTemplateIsNullWithoutAnError) {

@@ -1,0 +1,157 @@
+// Whole runs of the game, each in a child process so that a crash is a result and not the end of the
+// suite, on a copy of the shipped content and a data folder holding what a hostile or unlucky file
+// could put there: nesting deep enough to overflow any recursive reader, fonts whose offsets point
+// out of the file, counts and sizes far beyond anything a level needs. The game must end by itself
+// with exit 0, name each problem in its log, and keep the player's unreadable progress.
+
+#include <sys/wait.h>  // waitpid
+#include <fcntl.h>     // open
+#include <unistd.h>    // fork, dup2, _exit
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Application.h"
+#include "engine/prefs/FilePrefsStore.h"
+#include "playerdata/Profile.h"
+#include "shop/ShopManager.h"
+#include "support/RunFiles.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const fs::path SHIPPED = FR_DEFAULT_CONTENT_DIR;
+
+using testsupport::ReadText;
+using testsupport::WriteText;
+
+/// JSON nested `depth` arrays deep inside one object: a hundred thousand overflows any recursive reader.
+std::string DeepJson(size_t depth = 100000) {
+    return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+/// How a child run ended.
+struct Ended {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+    /// What it wrote to stdout and stderr.
+    std::string output;
+};
+
+class HostileContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(SHIPPED / "Levels" / "Level01.json")) GTEST_SKIP() << "no level content";
+        // A copy, not a link: a content folder reached through links resolves outside itself.
+        fs::copy(SHIPPED, content, fs::copy_options::recursive);
+        fs::create_directories(data);
+    }
+
+    /// Plays level 1 headless with the bot for `frames` frames in a child process; `extra` arguments
+    /// follow. The log is read back into `log`.
+    Ended Play(int frames, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"formula-runner", "--headless", "--autoplay", "--level", "1",
+                                         "--frames", std::to_string(frames), "--content", content.string(),
+                                         "--data-dir", data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunChild(args);
+    }
+
+    Ended RunChild(const std::vector<std::string>& args) {
+        const fs::path outputFile = tmp / "output.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            std::vector<const char*> argv;
+            for (const std::string& a : args) argv.push_back(a.c_str());
+            ::_exit(app::RunApplication(static_cast<int>(argv.size()), argv.data()));
+        }
+        Ended ended;
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) return ended;
+        ended.exited = WIFEXITED(status);
+        ended.code = ended.exited ? WEXITSTATUS(status) : -1;
+        ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        ended.output = ReadText(outputFile);
+        log = ReadText(data / "state" / "formula-runner.log");
+        return ended;
+    }
+
+    /// The log's lines that hold every one of `pieces`.
+    std::vector<std::string> LinesWith(std::initializer_list<std::string> pieces) const {
+        return testsupport::LinesWith(log, pieces);
+    }
+
+    /// The files of the temporary folder outside the content copy, by path relative to it.
+    std::vector<std::string> FilesOutsideContent() const {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(tmp.Path()))
+            if (entry.is_regular_file() && !entry.path().string().starts_with(content.string()))
+                files.push_back(fs::relative(entry.path(), tmp.Path()).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    testsupport::TempFolder tmp{"fr-hostile"};
+    const fs::path content = tmp / "content";
+    const fs::path data = tmp / "data";
+    std::string log;
+};
+
+#define EXPECT_ENDED_CLEANLY(ended)                                                                    \
+    EXPECT_TRUE((ended).exited && (ended).code == 0)                                                   \
+        << "exit " << (ended).code << ", signal " << (ended).signal << "\n" << (ended).output << "\n" << log
+
+TEST_F(HostileContentTest, DeepNestingInEverySavedRecordOverlayAndContentFileIsRefusedAndTheGameRuns) {
+    const std::string deep = DeepJson();
+    {
+        engine::FilePrefsStore store(data);
+        store.SetString(Profile::SAVE_NAME, deep);
+        store.SetString(ShopManager::SAVE_NAME, deep);
+        ASSERT_TRUE(store.Save());
+    }
+    WriteText(data / "remote-config.json", deep);
+    WriteText(data / "ads-settings.json", deep);
+    WriteText(content / "RemoteConfig.json", deep);
+    WriteText(content / "Skins" / "Robot.json", deep);
+
+    const std::string tooDeep = "nested deeper than 128 levels";
+    const Ended first = Play(600);
+    EXPECT_ENDED_CLEANLY(first);
+    EXPECT_EQ(LinesWith({"[warning]", "Profile: the saved 'user.dat' could not be read", tooDeep}).size(), 1u) << log;
+    EXPECT_EQ(LinesWith({"[warning]", (data / "remote-config.json").string(), tooDeep}).size(), 1u) << log;
+    EXPECT_FALSE(LinesWith({"[warning]", (data / "ads-settings.json").string(), tooDeep}).empty()) << log;
+    EXPECT_EQ(LinesWith({"[warning]", "'RemoteConfig'", tooDeep}).size(), 1u) << log;
+    {
+        // The unreadable profile is kept beside the new one the run saved.
+        engine::FilePrefsStore store(data);
+        EXPECT_EQ(store.GetString(Profile::CORRUPT_SAVE_NAME), deep);
+        EXPECT_TRUE(Json::parse(store.GetString(Profile::SAVE_NAME), nullptr, false).is_object());
+        EXPECT_TRUE(Json::parse(store.GetString(ShopManager::SAVE_NAME), nullptr, false).is_object());
+    }
+
+    // The next start finds what the first one saved; the overlays are still refused, not fatal.
+    const Ended second = Play(600);
+    EXPECT_ENDED_CLEANLY(second);
+    EXPECT_TRUE(LinesWith({"Profile: the saved"}).empty()) << log;
+    EXPECT_FALSE(LinesWith({"[warning]", (data / "ads-settings.json").string(), tooDeep}).empty()) << log;
+    EXPECT_EQ(engine::FilePrefsStore(data).GetString(Profile::CORRUPT_SAVE_NAME), deep);
+    for (const std::string& file : FilesOutsideContent())
+        EXPECT_TRUE(file.starts_with("data/") || file == "output.txt") << file;
+}
+
+}  // namespace
