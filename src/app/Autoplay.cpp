@@ -26,6 +26,7 @@
 #include "player/Formula.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
+#include "track/Road.h"
 #include "ui/Rate.h"
 #include "ui/ResultScene.h"
 #include "ui/RewardSkinScene.h"
@@ -140,13 +141,13 @@ float Autoplay::Value(const Sighting& object, int32_t tall, int32_t weight) {
     return 0;
 }
 
-float Autoplay::ChooseLane(const std::vector<Sighting>& row, float halfRoad, float from, int32_t tall,
-                           int32_t weight) {
-    float best = std::clamp(from, -halfRoad, halfRoad);
+float Autoplay::ChooseLane(const std::vector<Sighting>& row, float centre, float halfRoad, float from,
+                           int32_t tall, int32_t weight) {
+    float best = std::clamp(from, centre - halfRoad, centre + halfRoad);
     float bestScore = -std::numeric_limits<float>::infinity();
     const int steps = static_cast<int>(std::floor(2 * halfRoad / LANE_STEP + 0.5f));
     for (int i = 0; i <= steps; ++i) {
-        const float x = -halfRoad + LANE_STEP * static_cast<float>(i);
+        const float x = (centre - halfRoad) + LANE_STEP * static_cast<float>(i);
         float score = -MOVE_COST * std::abs(x - from);
         for (const Sighting& object : row) {
             const float value = Value(object, tall, weight);
@@ -192,6 +193,7 @@ void Autoplay::Rescan(engine::World& world) {
     framesSinceScan_ = 0;
     controller_ = world.FindObjectOfType<PlayerController>();
     body_ = world.FindObjectOfType<Player>();
+    road_ = world.FindObjectOfType<Road>();
     camera_ = engine::Camera::Main();
     rate_ = world.FindObjectOfType<Rate>();
     result_ = world.FindObjectOfType<ResultScene>();
@@ -301,7 +303,10 @@ void Autoplay::Steer(engine::World& world) {
         const int32_t tall = body ? body->TallHundredths() : 20;
         const int32_t weight = body ? body->WeightHundredths() : 20;
         const float halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);
-        target_ = ChooseLane(row_, halfRoad, at.x, tall, weight);
+        // The range the controller allows there: it follows the road where it bends.
+        const Road* road = road_.Get();
+        const float centre = road ? road->GetCentreAtDepth(nearest).x : 0.0f;
+        target_ = ChooseLane(row_, centre, halfRoad, at.x, tall, weight);
     }
     if (!target_) target_ = at.x;
     if (std::optional<float> screenX = PointerFor(*target_, *camera))

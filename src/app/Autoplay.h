@@ -29,6 +29,7 @@ class PlayerController;
 class Rate;
 class ResultScene;
 class RewardSkinScene;
+class Road;
 
 namespace engine {
 class Button;
@@ -67,9 +68,10 @@ public:
 
     /// Score of passing through one object with a body of this size (hundredths), for ChooseLane.
     static float Value(const Sighting& object, int32_t tall, int32_t weight);
-    /// The best lateral spot in [−halfRoad, halfRoad] for passing the row `row`, starting from x = `from`.
-    static float ChooseLane(const std::vector<Sighting>& row, float halfRoad, float from, int32_t tall,
-                            int32_t weight);
+    /// The best lateral spot in [centre − halfRoad, centre + halfRoad] for passing the row `row`,
+    /// starting from x = `from`; `centre` is the road's centre line at the row.
+    static float ChooseLane(const std::vector<Sighting>& row, float centre, float halfRoad, float from,
+                            int32_t tall, int32_t weight);
 
     /// Takes over the input: the bot's own pointer becomes the input system's source.
     explicit Autoplay(engine::InputSystem& input);
@@ -118,6 +120,8 @@ private:
     std::vector<Sighting> row_;
     engine::Handle<PlayerController> controller_;
     engine::Handle<Player> body_;
+    /// The level's road, whose centre line the steering range follows.
+    engine::Handle<Road> road_;
     engine::Handle<engine::Camera> camera_;
     engine::Handle<Rate> rate_;
     engine::Handle<ResultScene> result_;

@@ -232,6 +232,10 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
             else if (object.kind != Kind::Kicker)
                 ++report.hazards;
         }
+        // The steering range follows the road's centre line, so the lanes are searched across the road:
+        // each object's place is taken from the centre line at its depth.
+        if (const Road* road = world.FindObjectOfType<Road>())
+            for (ChoiceSearch::TrackObject& object : objects) object.x -= road->GetCentreAtDepth(object.z).x;
         // Without a character or a finish line there is no way to the finish.
         if (controller && std::isfinite(finishZ))
             report.search = ChoiceSearch::Search(ChoiceSearch::Rows(std::move(objects)), halfRoad, reach);

@@ -38,10 +38,12 @@ TEST(AutoplayTest, ChoosesTheSpotThatHelpsMostAndKeepsClearOfWhatHarms) {
         {"nothing to gain: stay", {At(Kind::Scaler, 3, "")}, -1, -1.05f, -0.95f},
     };
     for (const LaneCase& c : cases) {
-        const float lane = Autoplay::ChooseLane(c.row, HALF_ROAD, c.from, 20, 20);
+        const float lane = Autoplay::ChooseLane(c.row, 0, HALF_ROAD, c.from, 20, 20);
         EXPECT_GE(lane, c.low) << c.what;
         EXPECT_LE(lane, c.high) << c.what;
     }
+    // Where the road has moved 1.5 to the right the range moves with it: a gem at 5 is within reach.
+    EXPECT_NEAR(Autoplay::ChooseLane({At(Kind::Gem, 5, "", 0.5f)}, 1.5f, HALF_ROAD, 1.5f, 20, 20), 5, 0.3f);
 }
 
 TEST(AutoplayTest, ValuesAFormulaByWhatItDoesToTheBodyAndDeathWorstOfAll) {
