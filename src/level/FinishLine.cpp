@@ -1,5 +1,7 @@
 #include "level/FinishLine.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/log/Log.h"
@@ -53,7 +55,18 @@ void FinishLine::OnTriggerEnter(engine::Collider& other) {
     finishSequence = StartSequence(IEFinish(other));
 }
 
-int FinishLine::Bonus(float power) { return engine::Maths::RoundHalfEven(power * 100.0f) + FINISH_BONUS; }
+int FinishLine::Bonus(int32_t weightHundredths, int32_t tallHundredths) {
+    // Power × 100 is (weight + tall) / 2 in hundredths, a whole number or an exact half. Rounding a
+    // float product instead lands some of those halves a hair off and pays one gem too many or few.
+    const int64_t sum = static_cast<int64_t>(weightHundredths) + tallHundredths;
+    int64_t n = sum / 2;
+    if (sum % 2 != 0) {
+        const int64_t below = sum < 0 ? n - 1 : n;  // division truncates towards zero
+        n = below % 2 == 0 ? below : below + 1;
+    }
+    return static_cast<int>(std::clamp<int64_t>(n + FINISH_BONUS, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
 
 engine::Vector3 FinishLine::LandingPoint(engine::Vector3 minPosition, engine::Vector3 minForward,
                                          engine::Vector3 maxPosition, float power, float spread) {
@@ -70,7 +83,7 @@ engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
     if (!body) co_return;
     engine::Handle<engine::Transform> root = character->GetTransform();
 
-    Gem::Earned += Bonus(body->Power());
+    Gem::Earned += Bonus(body->WeightHundredths(), body->TallHundredths());
     // From here on tweens move the character directly, through whatever the capsule would have hit.
     controller->SetEnabled(false);
 

@@ -8,6 +8,7 @@
 // and kick it, and sends the boss flying along the run-out, further the more `Power` the body has.
 // When the boss lands the result screen opens. A death during the sequence stops it (see Stop).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -94,8 +95,9 @@ public:
     /// clamped to [0, 1].
     static engine::Vector3 LandingPoint(engine::Vector3 minPosition, engine::Vector3 minForward,
                                         engine::Vector3 maxPosition, float power, float spread);
-    /// Gems the finish adds for a body of `power`: round-half-even(power × 100) + FINISH_BONUS.
-    static int Bonus(float power);
+    /// Gems the finish adds for a body of these values: Power × 100 rounded half to even, computed
+    /// exactly from the hundredths, + FINISH_BONUS (girth 20 and height 85: 52.5 → 52, so 62).
+    static int Bonus(int32_t weightHundredths, int32_t tallHundredths);
 
     static void Reflect(engine::TypeInfo<FinishLine>& t);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,11 +98,39 @@ protected:
 };
 
 TEST_F(FinishSequenceTest, BonusIsPowerInHundredthsRoundedHalfToEvenPlusTen) {
-    EXPECT_EQ(FinishLine::Bonus(0.65f), 75);
-    EXPECT_EQ(FinishLine::Bonus(0.2f), 30);
-    EXPECT_EQ(FinishLine::Bonus(0.125f), 22) << "12.5 goes to the even 12";
-    EXPECT_EQ(FinishLine::Bonus(0.135f), 24) << "13.5 goes to the even 14";
-    EXPECT_EQ(FinishLine::Bonus(0.0f), 10);
+    struct Case {
+        int32_t weight, tall;
+        int bonus;
+    };
+    for (const Case& c : std::vector<Case>{{65, 65, 75},
+                                           {20, 20, 30},
+                                           {20, 85, 62},    // 52.5 goes to the even 52
+                                           {5, 400, 212},   // 202.5 goes to 202
+                                           {12, 13, 22},    // 12.5 goes to 12
+                                           {13, 14, 24},    // 13.5 goes to 14
+                                           {0, 0, 10},
+                                           {-20, 15, 8},    // a body dead by girth: -2.5 goes to -2
+                                           {-20, 13, 6}}) { // -3.5 goes to -4
+        EXPECT_EQ(FinishLine::Bonus(c.weight, c.tall), c.bonus) << "girth " << c.weight << " height " << c.tall;
+    }
+    // Every pair of a wide sweep against an independent exact oracle: a double holds each half exactly
+    // and nearbyint rounds halves to even.
+    int mismatches = 0;
+    for (int32_t weight = -40; weight <= 600; ++weight)
+        for (int32_t tall = -40; tall <= 600; ++tall) {
+            const int expected = static_cast<int>(std::nearbyint((weight + tall) / 2.0)) + FinishLine::FINISH_BONUS;
+            if (FinishLine::Bonus(weight, tall) != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "girth " << weight << " height " << tall << ": " << FinishLine::Bonus(weight, tall)
+                              << ", expected " << expected;
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(FinishSequenceTest, TheFinishPaysTheExactBonusForAHalfThatAFloatProductMisrounds) {
+    body->CalculateTall("+65");  // height 85, girth 20: Power × 100 = 52.5
+    Gem::Earned = 0;
+    Cross();
+    EXPECT_EQ(Gem::Earned, 52 + FinishLine::FINISH_BONUS);
 }
 
 TEST_F(FinishSequenceTest, LandingMovesFromTheRangesStartTowardsTheFarEndByPower) {

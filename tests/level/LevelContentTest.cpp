@@ -164,7 +164,7 @@ TEST_F(LevelContentTest, HoldingThePointerDownTheMiddleFinishesLevelOne) {
     EXPECT_FLOAT_EQ(body->Weight(), 0.4f);
     EXPECT_FLOAT_EQ(body->Tall(), 0.4f);
     EXPECT_FALSE(body->Dead());
-    EXPECT_EQ(Gem::Earned, 5 + FinishLine::Bonus(body->Power())) << "the middle gem and the finish bonus";
+    EXPECT_EQ(Gem::Earned, 5 + FinishLine::Bonus(body->WeightHundredths(), body->TallHundredths())) << "the middle gem and the finish bonus";
     EXPECT_TRUE(FinishLine::Finished);
     EXPECT_EQ(Errors(log), std::vector<std::string>{});
 }
