@@ -180,9 +180,11 @@ void RunReport::Write(const char* outcome) {
     const double tall = body ? body->TallHundredths() / 100.0 : 0.0;
     const double weight = body ? body->WeightHundredths() / 100.0 : 0.0;
     Profile* profile = Profile::Instance();
-    report_ = {
-        {"level", level_},
-        {"outcome", outcome},
+    report_ = {{"level", level_}, {"outcome", outcome}};
+    // What ended a lost run, as the body knows it (a result screen opened by anything else has none).
+    if (std::string_view(outcome) == "lose" && body && !body->DeathCause().empty())
+        report_["cause"] = body->DeathCause();
+    report_.update(Json{
         {"frames", CurrentFrame()},
         {"gems", Gem::Earned},
         {"tall", tall},
@@ -192,7 +194,7 @@ void RunReport::Write(const char* outcome) {
         {"coins", profile ? profile->Coins() : 0},
         {"next_level", profile ? profile->Level() : level_},
         {"events", events_},
-    };
+    });
     Save();
     if (writeOk_) engine::Log::Info(std::string("run report written to '") + file_.string() + "': " + outcome);
 }

@@ -16,7 +16,8 @@
 // Everything but "end" keeps what it said when the result screen opened. "transforms_hash" (see
 // TransformsHash) makes two runs that should be the same comparable to the last bit of every object's
 // place, not only in what the report lists.
-// A Scaler's event has "formula_weight" and "formula_tall" instead of "formula"; Gem, Kicker and
+// A lost run whose body died has "cause" after "outcome": "girth", "height" or "fall" (it dropped off
+// the road). A Scaler's event has "formula_weight" and "formula_tall" instead of "formula"; Gem, Kicker and
 // FinishLine events have no formula. Frame numbers count the run's frames from 1.
 
 #include <cstddef>

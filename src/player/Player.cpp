@@ -2,12 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/time/Random.h"
 #include "engine/tween/Tweens.h"
 #include "frame/SceneID.h"
 #include "frame/SceneMaster.h"
 #include "level/FinishLine.h"
+#include "player/CameraController.h"
 #include "player/Formula.h"
 #include "player/PlayerController.h"
 #include "services/Analytics.h"
@@ -25,6 +27,30 @@ void Player::Awake() {
     // The capsule belongs to the character root above the skin, not to the skin itself.
     if (engine::GameObject* parent = GetGameObject()->GetParent())
         capsule = parent->GetComponentInParent<engine::CharacterController>(true);
+}
+
+void Player::Start() { road_ = engine::World::Current()->FindObjectOfType<Road>(); }
+
+void Player::LateUpdate() {
+    const Road* road = road_.Get();
+    if (fell_ || !road) return;
+    const engine::Transform* feet = capsule ? capsule->GetTransform() : GetTransform();
+    if (feet->GetPosition().y < road->LowestSurface() - FALL_DEPTH) Fall();
+}
+
+void Player::Fall() {
+    if (fell_) return;
+    fell_ = true;
+    OnKilled();
+    // The camera would follow the character into the void; the controller would pull it down for ever.
+    if (CameraController* camera = CameraController::Instance.Get())
+        if (capsule && camera->target.Get() == capsule->GetGameObject()) camera->SetTarget(nullptr);
+    if (capsule)
+        if (auto* controller = capsule->GetComponent<PlayerController>()) controller->SetEnabled(false);
+    fallTween_.Kill(false);
+    fallTween_ = engine::Tweens::Value(0.0f, 1.0f, tweenTime, [](float) {})
+                     .SetTarget(this)
+                     .OnComplete([this] { CheckDie(); });
 }
 
 void Player::CalculateTall(const std::string& calculation) {
@@ -75,6 +101,7 @@ void Player::UpdateWeight(float newWeight) {
 }
 
 void Player::OnKilled() {
+    if (deathCause_.empty()) deathCause_ = fell_ ? "fall" : weight_ <= 0 ? "girth" : "height";
     FinishLine::Stop();
     if (engine::Animator* machine = animator.Get()) machine->SetTrigger("fall");
     // Once per run, and not for a body that already crossed the finish: that run is won.

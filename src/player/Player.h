@@ -12,6 +12,10 @@
 // There is no way back: later formulas still animate, and every completion runs the death again
 // (another push of the head, a shrink from the current girth) without opening the result twice.
 //
+// A character that drops FALL_DEPTH below the lowest point of the level's road (it missed a gap or ran
+// off a bend) dies the same way whatever its values: "fall" at once, the rest one body animation
+// later. The camera stops following it down and its controller lets go, so it hangs out of sight.
+//
 // Values are kept as integer hundredths, so "Tall × 100 as a plain decimal" is exact.
 
 #include <cstdint>
@@ -27,6 +31,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "player/SplineController.h"
+#include "track/Road.h"
 
 class Player : public engine::Component {
 public:
@@ -40,6 +45,9 @@ public:
     /// The head's push: a whole number of newtons from MIN (included) to MAX (excluded).
     static constexpr int PUSH_FORCE_MIN = 300;
     static constexpr int PUSH_FORCE_MAX = 650;
+    /// How far below the road's lowest running surface the character's feet may drop before the run is
+    /// lost: deeper than any step the capsule takes, so only a real fall counts.
+    static constexpr float FALL_DEPTH = 5;
 
     // --- Set in the skin's template ----------------------------------------------------------------
     /// The skin's animation state machine; trigger "fall" on death.
@@ -67,10 +75,16 @@ public:
     int32_t TallHundredths() const { return tall_; }
     /// (Weight + Tall) × 0.5: how far the boss flies at the finish.
     float Power() const { return (Weight() + Tall()) * 0.5f; }
-    /// Weight ≤ 0 or Tall ≤ 0.1.
-    bool Dead() const { return weight_ <= 0 || tall_ <= 10; }
+    /// Weight ≤ 0 or Tall ≤ 0.1, or the character fell off the road.
+    bool Dead() const { return weight_ <= 0 || tall_ <= 10 || fell_; }
+    /// What killed the body first: "girth", "height" or "fall"; empty while it lives.
+    const std::string& DeathCause() const { return deathCause_; }
 
     void Awake() override;
+    /// Finds the level's road, whose lowest surface the fall is measured from.
+    void Start() override;
+    /// The fall check, once the frame's moves are done.
+    void LateUpdate() override;
 
     /// Applies a height formula ("*2"): evaluates "(" + Tall × 100 + ")" + calculation. Empty: nothing.
     /// An evaluation error is logged at error level and changes nothing.
@@ -80,6 +94,10 @@ public:
     void CalculateWeight(const std::string& calculation);
     /// The death, if the body is dead; run when a height or girth animation completes.
     void CheckDie();
+    /// The character left the road: the body dies whatever its values, as a killing formula would
+    /// have it (stop, "fall", then CheckDie one body animation later); the camera stays where it is and
+    /// the controller stops moving the character. Only the first call counts.
+    void Fall();
     /// The first skinned mesh, or nullptr (the cutter copies its girth and material).
     engine::SkinnedMeshRenderer* GetBone() const;
 
@@ -98,11 +116,17 @@ private:
     /// Blend shape 0 of the first mesh, or 0 without meshes: where a girth animation starts.
     float CurrentGirth() const;
     void SetGirth(float weight);
-    /// A formula just left the body dead: stop a running finish, play "fall".
+    /// A formula or a fall just left the body dead: stop a running finish, play "fall".
     void OnKilled();
 
     /// The level's loss is reported.
     bool failReported_ = false;
+    bool fell_ = false;
+    std::string deathCause_;
+    /// The level's road, if there is one (a skin shown on its own has none).
+    engine::Handle<Road> road_;
+    /// Waits one body animation between a fall and its CheckDie.
+    engine::Tween fallTween_;
     // baseWeight and baseTall in hundredths.
     int32_t weight_ = 20;
     int32_t tall_ = 20;

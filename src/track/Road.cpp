@@ -1,5 +1,8 @@
 #include "track/Road.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/time/Random.h"
@@ -16,14 +19,22 @@ void Road::FindRoadParts() {
 
 void Road::Init() {
     length_ = 0;
+    float lowest = engine::Maths::Infinity;
     FindRoadParts();
     // Handles, because a segment's Init runs the elements' own Init, which may destroy things.
     for (const engine::Handle<RoadPart>& handle : roadParts) {
         RoadPart* part = handle.Get();
         if (!part) continue;
         part->Init();
-        length_ += part->Length();
+        const float partLength = part->Length();
+        length_ += partLength;
+        // A segment that built no centre line has no surface to stand on.
+        if (!(partLength > 0)) continue;
+        const int steps = std::max(1, static_cast<int>(std::ceil(partLength / SAMPLE_SPACING)));
+        for (int i = 0; i <= steps; ++i)
+            lowest = std::min(lowest, part->GetPointAtTime(static_cast<float>(i) / static_cast<float>(steps)).y);
     }
+    lowestSurface_ = lowest == engine::Maths::Infinity ? engine::Maths::NegativeInfinity : lowest;
     RefreshEnvironment();
     for (size_t i = 0; i < roadParts.size(); ++i)
         if (RoadPart* part = roadParts[i].Get()) part->SetActiveEnvironment(i < 2);

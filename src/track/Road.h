@@ -8,6 +8,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Maths.h"
 #include "track/EnvironmentPart.h"
 #include "track/EnvironmentTheme.h"
 #include "track/RoadPart.h"
@@ -38,6 +39,13 @@ public:
     void RandomTheme();
     /// Sum of the segment lengths: 0 before Init, final after it.
     float Length() const { return length_; }
+    /// World height of the lowest point of any segment's centre line, sampled every SAMPLE_SPACING
+    /// along it: where the running surface is lowest. Negative infinity before Init (nothing lies
+    /// below it) and for a road without segments.
+    float LowestSurface() const { return lowestSurface_; }
+
+    /// Units along a segment between the samples of LowestSurface.
+    static constexpr float SAMPLE_SPACING = 0.5f;
 
     static void Reflect(engine::TypeInfo<Road>& t) {
         t.Field("theme", &Road::theme)
@@ -50,4 +58,5 @@ private:
     void FindRoadParts();
 
     float length_ = 0;
+    float lowestSurface_ = engine::Maths::NegativeInfinity;
 };

@@ -237,6 +237,52 @@ TEST_F(PlayerTest, DeathTimelineOpensTheResultOnceThrowsTheHeadAndHidesTheShrunk
     EXPECT_TRUE(player->lose);
 }
 
+struct DeathCase {
+    const char* cause;
+    void (*kill)(Player&);
+};
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.cause; }
+
+class DeathWayTest : public PlayerTest, public ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(DeathWayTest, OpensTheResultOnceOneBodyAnimationLaterAndShrinksTheBodyAway) {
+    // Girth alone must get there too: its animation's completion is the only one that runs the death.
+    const DeathCase& c = GetParam();
+    LogCapture log;
+    c.kill(*player);
+    EXPECT_TRUE(player->Dead());
+    EXPECT_EQ(player->DeathCause(), c.cause);
+    EXPECT_TRUE(player->animator->IsTriggerSet("fall"));
+    Frames(ANIMATION_FRAMES - 3);
+    EXPECT_FALSE(player->lose) << "nothing before the animation completes";
+    EXPECT_TRUE(PlayerController::CanSwipe);
+    Frames(4);
+    EXPECT_TRUE(player->lose);
+    EXPECT_FALSE(PlayerController::CanSwipe);
+    EXPECT_EQ(Head()->GetParent(), nullptr);
+    Frames(1);
+    EXPECT_EQ(LoadedScenes("Result"), 1);
+    Frames(ANIMATION_FRAMES);
+    EXPECT_EQ(LoadedScenes("Result"), 1) << "once";
+    EXPECT_FALSE(player->GetBone()->GetGameObject()->IsActiveSelf()) << "the body shrank away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DeathWayTest,
+                         ::testing::Values(DeathCase{"height", [](Player& body) { body.CalculateTall("-10"); }},
+                                           DeathCase{"girth", [](Player& body) { body.CalculateWeight("-20"); }},
+                                           DeathCase{"fall", [](Player& body) { body.Fall(); }}),
+                         [](const auto& info) { return std::string(info.param.cause); });
+
+TEST_F(PlayerTest, AFallLetsGoOfTheCharacterAndKeepsTheFirstCause) {
+    player->Fall();
+    EXPECT_FALSE(controller->IsEnabled()) << "nothing pulls the fallen character down for ever";
+    player->CalculateWeight("-20");
+    player->Fall();
+    EXPECT_EQ(player->DeathCause(), "fall");
+    Frames(ANIMATION_FRAMES + 2);
+    EXPECT_EQ(LoadedScenes("Result"), 1);
+}
+
 TEST_F(PlayerTest, TwoKillingFormulasInOneFrameOpenTheResultOnce) {
     LogCapture log;
     player->CalculateWeight("-20");  // a bomb: girth, then height

@@ -85,6 +85,20 @@ TEST_F(RoadTest, BuildsItsSegmentsOnItsFirstFrameAndShowsTheEnvironmentOfTheFirs
     EXPECT_FLOAT_EQ(road->Length(), 37.5f);  // built once
 }
 
+TEST_F(RoadTest, TheLowestSurfaceIsTheLowestPointOfAnySegmentsCentreLineInTheWorld) {
+    EXPECT_EQ(road->LowestSurface(), engine::Maths::NegativeInfinity) << "before the build nothing lies below it";
+    Road* bare = GameObject::Create("Bare")->AddComponent<Road>();
+    // A raised first segment, then one placed lower that dips in its middle: the dip counts, not the ends.
+    SolidRoad* high = MakeStraight("High", 20, roadObject);
+    high->GetTransform()->SetPosition({0, 3, 0});
+    SolidRoad* dip = MakeSegment("Dip", {Vector3(0, 0, 0), Vector3(0, -2.5f, 15), Vector3(0, 0, 30)}, roadObject);
+    dip->GetTransform()->SetPosition({0, 1, 25});
+    world.Frame(kFrame);
+    EXPECT_LT(road->LowestSurface(), 1 - 1.5f) << "well inside the dip";
+    EXPECT_GE(road->LowestSurface(), 1 - 2.5f - kEps) << "never below the lowest control point";
+    EXPECT_EQ(bare->LowestSurface(), engine::Maths::NegativeInfinity) << "no segments, no surface";
+}
+
 TEST_F(RoadTest, EveryEnvironmentPieceShowsTheEntryOfTheTheme) {
     EnvironmentPart* full = MakeEnvironment("Full", 5, roadObject);
     EnvironmentPart* four = MakeEnvironment("Four", 4, roadObject);
