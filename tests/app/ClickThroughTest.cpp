@@ -45,6 +45,29 @@ protected:
         return Json::parse(in, nullptr, false);
     }
 
+    /// The level reports of the data folder's analytics file, in order, one line each: the engine's
+    /// custom event and the SDK's design event by name, the SDK's progression event by status and level.
+    std::vector<std::string> LevelReports() const {
+        std::vector<std::string> reports;
+        std::ifstream in(tmp / "data" / "state" / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const Json event = Json::parse(line, nullptr, false);
+            if (!event.is_object()) continue;
+            const std::string kind = event.value("kind", ""), name = event.value("event", "");
+            if ((kind == "custom" || kind == "design") && name.starts_with("level_"))
+                reports.push_back(kind + " " + name);
+            else if (kind == "progression")
+                reports.push_back(kind + " " + name + " " + event["fields"].value("progression", ""));
+        }
+        return reports;
+    }
+
+    /// The three lines of one level report (see LevelReports).
+    static std::vector<std::string> Reported(const std::string& name, const std::string& status,
+                                             const std::string& progression) {
+        return {"custom " + name, "design " + name, "progression " + status + " " + progression};
+    }
+
     static Json Scenes(std::initializer_list<const char*> names) {
         Json list = Json::array();
         for (const char* name : names) list.push_back(name);
@@ -87,6 +110,37 @@ TEST_F(ClickThroughTest, LoseReplayStartsTheSameLevelAgain) {
     EXPECT_EQ(end["level"], 1);
     EXPECT_EQ(end["coins"], report["gems"]);
     EXPECT_FLOAT_EQ(end["skin_progress"].get<float>(), 1.0f / 6.0f) << "a loss still advances the skin";
+}
+
+TEST_F(ClickThroughTest, ALostReplayedAndWonRunReportTheirLevelsToBothAnalyticsSinks) {
+    // One sitting: lose level 1 and replay it (lose-replay), win the replay and collect (win-collect,
+    // 520 frames later), then hold on level 2 for a second.
+    const fs::path script = tmp / "lose-replay-win.jsonl";
+    {
+        std::ofstream out(script);
+        for (const char* part : {"lose-replay.jsonl", "win-collect.jsonl"}) {
+            const int shift = std::string(part) == "win-collect.jsonl" ? 520 : 0;
+            std::ifstream in(fs::path(FR_TEST_SOURCE_DIR) / "app" / "scripts" / part);
+            for (std::string line; std::getline(in, line);) {
+                Json event = Json::parse(line);
+                event["frame"] = event["frame"].get<int>() + shift;
+                out << event.dump() << "\n";
+            }
+        }
+        out << R"({"frame": 2050, "down": true, "x": 540, "y": 960})" << "\n"
+            << R"({"frame": 2110, "down": false})" << "\n";
+    }
+    const Json report = Play(script.string(), 2150, {"--level", "1"});
+    ASSERT_TRUE(report.is_object());
+    ASSERT_EQ(report["outcome"], "lose") << "the first result screen settles the report";
+    ASSERT_EQ(report["end"]["level"], 2) << "the replay was won";
+
+    std::vector<std::string> expected;
+    for (const auto& part : {Reported("level_1_start", "Start", "level_001"), Reported("level_1_lose", "Fail", "level_001"),
+                             Reported("level_1_start", "Start", "level_001"), Reported("level_1_win", "Complete", "level_001"),
+                             Reported("level_2_start", "Start", "level_002")})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(LevelReports(), expected);
 }
 
 TEST_F(ClickThroughTest, ATileTappedInTheShopIsWornInTheNextRun) {
