@@ -13,6 +13,7 @@
 #include "player/Formula.h"
 #include "player/PlayerController.h"
 #include "services/Analytics.h"
+#include "track/Road.h"
 
 void Player::Reflect(engine::TypeInfo<Player>& t) {
     t.Field("animator", &Player::animator)
@@ -32,10 +33,11 @@ void Player::Awake() {
 void Player::Start() { road_ = engine::World::Current()->FindObjectOfType<Road>(); }
 
 void Player::LateUpdate() {
+    // Only a body on a running character can fall off the road; a skin shown on its own never does.
     const Road* road = road_.Get();
-    if (fell_ || !road) return;
-    const engine::Transform* feet = capsule ? capsule->GetTransform() : GetTransform();
-    if (feet->GetPosition().y < road->LowestSurface() - FALL_DEPTH) Fall();
+    const engine::CharacterController* character = capsule.Get();
+    if (fell_ || !road || !character) return;
+    if (character->GetTransform()->GetPosition().y < road->LowestSurface() - FALL_DEPTH) Fall();
 }
 
 void Player::Fall() {

@@ -31,7 +31,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "player/SplineController.h"
-#include "track/Road.h"
+
+class Road;
 
 class Player : public engine::Component {
 public:
