@@ -1,7 +1,8 @@
 #pragma once
 // A wall that the character knocks away. On the first contact of the character it turns solid; with a
-// rigid body (kinematic while it stands, set free by the hit) it falls under gravity, is pushed once to the left or the right (barriers alternate,
-// class-wide, starting left) and moves to the broken layer, which no longer collides with the player.
+// rigid body (kinematic while it stands, set free by the hit) it falls under gravity, is pushed once
+// to the left or the right (barriers alternate, class-wide, starting left) and moves to the broken
+// layer, which no longer collides with the player or its head.
 // With a body the formula cuts the larger value (girth only when strictly larger than height) and
 // "punch" plays.
 
