@@ -22,6 +22,8 @@ public:
     /// Vertices around the body, and steps from bottom to top (at least 3 and 2).
     int sides = 12;
     int rings = 10;
+    /// The most sides or rings content may ask for: the mesh has sides × rings vertices.
+    static constexpr int MAX_STEPS = 256;
     /// How much wider girth 100 makes the body, as a multiple of radius.
     float girth = 1;
 
@@ -31,8 +33,8 @@ public:
     static void Reflect(engine::TypeInfo<ProceduralBody>& t) {
         t.Field("radius", &ProceduralBody::radius)
             .Field("top", &ProceduralBody::top)
-            .Field("sides", &ProceduralBody::sides)
-            .Field("rings", &ProceduralBody::rings)
+            .Field("sides", &ProceduralBody::sides, -MAX_STEPS, MAX_STEPS)
+            .Field("rings", &ProceduralBody::rings, -MAX_STEPS, MAX_STEPS)
             .Field("girth", &ProceduralBody::girth);
     }
 };

@@ -34,6 +34,14 @@ void Road::Init() {
     for (const engine::Handle<RoadPart>& handle : roadParts) {
         RoadPart* part = handle.Get();
         if (!part) continue;
+        // Each segment is bounded when it is read, but not how many there are; the built samples and
+        // meshes grow with the whole length.
+        if (length_ > MAX_LENGTH) {
+            engine::Log::Error("Road '" + GetName() + "': its segments add up to more than " +
+                               std::to_string(static_cast<int>(MAX_LENGTH)) + " units, the most a road may be; '" +
+                               part->GetName() + "' and the segments after it are left unbuilt");
+            break;
+        }
         part->Init();
         length_ += part->Length();
     }

@@ -18,6 +18,9 @@ class Road : public engine::Component {
 public:
     ~Road() override;
 
+    /// The most the segments may add up to, in units; those past it are not built.
+    static constexpr float MAX_LENGTH = 20000;
+
     /// The active segments below the road, in hierarchy order (found by Init and ValidateLevelPart).
     std::vector<engine::Handle<RoadPart>> roadParts;
     /// The level's visual theme.

@@ -32,6 +32,15 @@ SolidRoad::~SolidRoad() = default;
 
 std::string SolidRoad::Describe() const { return "SolidRoad '" + GetName() + "'"; }
 
+std::string SolidRoad::CheckLength(const SolidRoad& road) {
+    double length = 0;
+    for (size_t i = 1; i < road.points.size(); ++i)
+        length += static_cast<double>(engine::Vector3::Distance(road.points[i - 1], road.points[i]));
+    if (length <= MAX_LENGTH) return {};
+    return "the points make a segment " + std::to_string(static_cast<long long>(length)) + " units long, longer than " +
+           std::to_string(static_cast<int>(MAX_LENGTH)) + ", the most a segment may be";
+}
+
 void SolidRoad::Awake() {
     // The segment's required companions: the mesh it builds needs somewhere to go and something to draw it.
     engine::GameObject* go = GetGameObject();

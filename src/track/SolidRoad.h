@@ -28,6 +28,10 @@ class SolidRoad : public RoadPart {
 public:
     ~SolidRoad() override;
 
+    /// The most the control stretches of one segment may add up to, in units: the centre line has a
+    /// sample every SPACING and the mesh a ring of vertices per sample.
+    static constexpr float MAX_LENGTH = 5000;
+
     /// Curve evaluation density handed to every path.
     static constexpr float RESOLUTION = 10.0f;
     /// Sample spacing handed to every path, and the length credited to every sample.
@@ -97,10 +101,13 @@ public:
             .Field("smooth", &SolidRoad::smooth)
             .Field("points", &SolidRoad::points)
             .Field("thickness", &SolidRoad::thickness)
+            .Check(&SolidRoad::CheckLength)
             .Method("InitEditor", &SolidRoad::InitEditor);
     }
 
 private:
+    /// What is wrong with the control points' length for content (empty when nothing).
+    static std::string CheckLength(const SolidRoad& road);
     /// CalculateEvenlySpacedPoints; false (after an error line) when the control points cannot make a
     /// centre line, leaving every list as it was.
     bool SampleCentreLine();

@@ -73,9 +73,12 @@ public:
     /// Progress reported by icon `index` of `count`: index ÷ (count − 1), and 1 when count < 2.
     static float Progress(int index, int count);
 
+    /// The most icons content may ask one animation for (each is an object with its own tween).
+    static constexpr int MAX_AMOUNT = 1000;
+
     static void Reflect(engine::TypeInfo<CollectAnimation>& t) {
         t.Field("target", &CollectAnimation::target)
-            .Field("amount", &CollectAnimation::amount)
+            .Field("amount", &CollectAnimation::amount, 0, MAX_AMOUNT)
             .Field("radius", &CollectAnimation::radius)
             .Field("autoStart", &CollectAnimation::autoStart)
             .Field("completeEvent", &CollectAnimation::completeEvent)

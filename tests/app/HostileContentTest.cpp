@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -152,6 +154,69 @@ TEST_F(HostileContentTest, DeepNestingInEverySavedRecordOverlayAndContentFileIsR
     EXPECT_EQ(engine::FilePrefsStore(data).GetString(Profile::CORRUPT_SAVE_NAME), deep);
     for (const std::string& file : FilesOutsideContent())
         EXPECT_TRUE(file.starts_with("data/") || file == "output.txt") << file;
+}
+
+/// The first component of `type` in the object tree `node`, or nullptr.
+Json* FindComponent(Json& node, const std::string& type) {
+    if (!node.is_object()) return nullptr;
+    if (auto it = node.find("components"); it != node.end() && it->is_array())
+        for (Json& component : *it)
+            if (component.value("type", "") == type) return &component;
+    for (const char* list : {"children", "objects"})
+        if (auto it = node.find(list); it != node.end() && it->is_array())
+            for (Json& child : *it)
+                if (Json* found = FindComponent(child, type)) return found;
+    return nullptr;
+}
+
+struct ContentFault {
+    const char* what;
+    /// The content file changed, under the content folder.
+    const char* file;
+    std::function<void(Json& file)> plant;
+    /// What its error line says after the file's name and the JSON path.
+    std::string error;
+};
+
+TEST_F(HostileContentTest, ContentAskingForMoreThanItsCapsIsRefusedAtLoadWithThePathAndTheCap) {
+    const auto road = [](Json& level) -> Json& {
+        Json* found = FindComponent(level, "SolidRoad");
+        if (!found) throw std::runtime_error("level 1 has no SolidRoad");
+        return (*found)["fields"]["points"];
+    };
+    const ContentFault faults[] = {
+        {"a road a million units long", "Levels/Level01.json",
+         [&](Json& level) { road(level) = Json::parse("[[0, 0, 0], [0, 0, 1000000]]"); },
+         "/fields: the points make a segment 1000000 units long, longer than 5000, the most a segment may be"},
+        {"a million road points", "Levels/Level01.json",
+         [&](Json& level) {
+             Json points = Json::array();
+             for (int i = 0; i < 1000000; ++i) points.push_back({0, 0, i * 1e-4});
+             road(level) = std::move(points);
+         },
+         "/fields/points: a list of 1000000 entries is longer than 10000, the most content may hold"},
+        {"a coordinate near the float limit", "Levels/Level01.json",
+         [](Json& level) { level["children"][0]["transform"]["position"] = {0, 3e38, 0}; },
+         "/children/0/transform/position: 3e+38 is beyond \u00b11000000, the bound of every number in content"},
+        {"a billion icons", "Scenes/Result.json",
+         [](Json& scene) { (*FindComponent(scene, "CollectAnimation"))["fields"]["amount"] = 1000000000; },
+         "/fields/amount: 1e+09 is outside 0..1000, the range this field takes"},
+    };
+    for (const ContentFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        fs::remove_all(data);
+        const fs::path file = content / fault.file;
+        fs::copy_file(SHIPPED / fault.file, file, fs::copy_options::overwrite_existing);
+        Json json = Json::parse(ReadText(file));
+        fault.plant(json);
+        WriteText(file, json.dump());
+        // Long enough for the bot to reach the result screen, where the icons are.
+        const Ended ended = Play(3600);
+        EXPECT_ENDED_CLEANLY(ended);
+        const auto lines = LinesWith({"[error]", file.string() + ": /", fault.error});
+        EXPECT_EQ(lines.size(), 1u) << log;
+        fs::copy_file(SHIPPED / fault.file, file, fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace

@@ -147,6 +147,19 @@ TEST_F(RoadTest, TheLowestSurfaceIsTheLowestPointOfAnySegmentsCentreLineInTheWor
     EXPECT_EQ(bare->LowestSurface(), engine::Maths::NegativeInfinity) << "no segments, no surface";
 }
 
+TEST_F(RoadTest, SegmentsPastTheRoadsLengthCapAreLeftUnbuiltWithOneErrorLine) {
+    // Built in code, so past the cap a segment read from content has; the fourth takes the road past its own.
+    std::vector<SolidRoad*> segments;
+    for (const char* name : {"A", "B", "C", "D", "E"}) segments.push_back(MakeStraight(name, 5999.5f, roadObject));
+    engine::LogCapture capture;
+    world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(road->Length(), 4 * 6000.0f);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(segments[i]->Initialized()) << i;
+    EXPECT_FALSE(segments[4]->Initialized());
+    ASSERT_EQ(capture.CountLevel(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "more than 20000 units, the most a road may be; 'E'"));
+}
+
 TEST_F(RoadTest, EveryEnvironmentPieceShowsTheEntryOfTheTheme) {
     EnvironmentPart* full = MakeEnvironment("Full", 5, roadObject);
     EnvironmentPart* four = MakeEnvironment("Four", 4, roadObject);

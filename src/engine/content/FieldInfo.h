@@ -17,6 +17,16 @@ public:
 
     const std::string& GetName() const { return name_; }
 
+    /// The least and the most the field's numbers may be (each number of a vector, of each entry of a
+    /// list): a read outside fails with the path and the range, and leaves the field as it was.
+    void SetRange(double min, double max) {
+        min_ = min;
+        max_ = max;
+    }
+    bool HasRange() const { return min_ <= max_; }
+    double RangeMin() const { return min_; }
+    double RangeMax() const { return max_; }
+
     /// Sets the field from JSON; on a value of the wrong kind records the failure in `context` and returns false.
     virtual bool Read(void* object, const JsonValue& value, ReadContext& context) const = 0;
     /// The field's value as JSON (references as null: they only mean something inside a file).
@@ -28,6 +38,9 @@ public:
 
 private:
     std::string name_;
+    // Empty (min above max) until SetRange.
+    double min_ = 1;
+    double max_ = 0;
 };
 
 }  // namespace engine

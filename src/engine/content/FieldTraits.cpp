@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/content/Resources.h"
@@ -31,6 +32,21 @@ bool ReadFloats(const JsonValue& json, float* out, size_t min, size_t max) {
     for (size_t i = 0; i < json.size(); ++i)
         if (!ReadNumber(json[i], values[i])) return false;
     for (size_t i = 0; i < json.size(); ++i) out[i] = values[i];
+    return true;
+}
+
+/// In content, fails on the first of `count` numbers beyond ReadContext::MAX_MAGNITUDE: near the float
+/// limit, sums and products overflow to infinities the physics and the meshes cannot take.
+template <class Number>
+bool WithinContentBound(const Number* values, size_t count, ReadContext& context) {
+    if (!context.IsStrict()) return true;
+    for (size_t i = 0; i < count; ++i) {
+        if (std::abs(values[i]) <= ReadContext::MAX_MAGNITUDE) continue;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", static_cast<double>(values[i]));
+        return context.Fail(std::string(shown) + " is beyond \u00b1" + std::to_string(int(ReadContext::MAX_MAGNITUDE)) +
+                            ", the bound of every number in content");
+    }
     return true;
 }
 
@@ -82,6 +98,12 @@ Component* PickComponent(GameObject& object, const Type* type, Accepts&& accepts
 
 }  // namespace
 
+std::string FieldLimitMessage(double value, double min, double max) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g is outside %g..%g, the range this field takes", value, min, max);
+    return text;
+}
+
 bool FieldTraits<bool>::Read(const JsonValue& json, bool& out, ReadContext& context) {
     if (!json.is_boolean()) return context.Fail("expected true or false");
     out = json.get<bool>();
@@ -114,8 +136,13 @@ bool FieldTraits<int32_t>::Read(const JsonValue& json, int32_t& out, ReadContext
 }
 
 bool FieldTraits<float>::Read(const JsonValue& json, float& out, ReadContext& context) {
-    return ReadNumber(json, out) || context.Fail(json.is_number() ? "expected a number within the float range (about ±3.4e38)"
-                                                                  : "expected a number");
+    float value = 0;
+    if (!ReadNumber(json, value))
+        return context.Fail(json.is_number() ? "expected a number within the float range (about ±3.4e38)"
+                                             : "expected a number");
+    if (!WithinContentBound(&value, 1, context)) return false;
+    out = value;
+    return true;
 }
 
 JsonValue FieldTraits<float>::Write(float value) {
@@ -131,7 +158,9 @@ JsonValue FieldTraits<float>::Write(float value) {
 
 bool FieldTraits<double>::Read(const JsonValue& json, double& out, ReadContext& context) {
     if (!json.is_number()) return context.Fail("expected a number");
-    out = json.get<double>();
+    const double value = json.get<double>();
+    if (!WithinContentBound(&value, 1, context)) return false;
+    out = value;
     return true;
 }
 
@@ -142,13 +171,18 @@ JsonValue FieldTraits<double>::Write(double value) {
 
 bool FieldTraits<std::string>::Read(const JsonValue& json, std::string& out, ReadContext& context) {
     if (!json.is_string()) return context.Fail("expected a string");
-    out = json.get<std::string>();
+    const std::string& text = json.get_ref<const std::string&>();
+    if (context.IsStrict() && text.size() > ReadContext::MAX_TEXT_BYTES)
+        return context.Fail("a string of " + std::to_string(text.size()) + " bytes is longer than " +
+                            std::to_string(ReadContext::MAX_TEXT_BYTES) + ", the most content may hold");
+    out = text;
     return true;
 }
 
 bool FieldTraits<Vector2>::Read(const JsonValue& json, Vector2& out, ReadContext& context) {
     float v[2] = {out.x, out.y};
     if (!ReadFloats(json, v, 2, 2)) return context.Fail("expected [x, y]");
+    if (!WithinContentBound(v, 2, context)) return false;
     out = {v[0], v[1]};
     return true;
 }
@@ -160,6 +194,7 @@ JsonValue FieldTraits<Vector2>::Write(Vector2 value) {
 bool FieldTraits<Vector3>::Read(const JsonValue& json, Vector3& out, ReadContext& context) {
     float v[3] = {out.x, out.y, out.z};
     if (!ReadFloats(json, v, 3, 3)) return context.Fail("expected [x, y, z]");
+    if (!WithinContentBound(v, 3, context)) return false;
     out = {v[0], v[1], v[2]};
     return true;
 }
@@ -179,6 +214,7 @@ bool FieldTraits<Quaternion>::Read(const JsonValue& json, Quaternion& out, ReadC
             auto it = json.find(keys[i]);
             if (it == json.end() || !ReadNumber(*it, q[i])) return context.Fail(expected);
         }
+        if (!WithinContentBound(q, 4, context)) return false;
         Quaternion read{q[0], q[1], q[2], q[3]};
         if (Quaternion::Dot(read, read) < 1e-12f) return context.Fail("a rotation quaternion cannot be zero");
         out = read.Normalized();
@@ -186,6 +222,7 @@ bool FieldTraits<Quaternion>::Read(const JsonValue& json, Quaternion& out, ReadC
     }
     float e[3];
     if (!ReadFloats(json, e, 3, 3)) return context.Fail(expected);
+    if (!WithinContentBound(e, 3, context)) return false;
     out = Quaternion::Euler(e[0], e[1], e[2]);
     return true;
 }
@@ -202,6 +239,7 @@ bool FieldTraits<Color>::Read(const JsonValue& json, Color& out, ReadContext& co
     }
     float c[4] = {0, 0, 0, 1};
     if (!ReadFloats(json, c, 3, 4)) return context.Fail(expected);
+    if (!WithinContentBound(c, 4, context)) return false;
     out = {c[0], c[1], c[2], c[3]};
     return true;
 }

@@ -54,6 +54,9 @@ concept ReflectedRecord = std::is_class_v<V> && !std::is_base_of_v<Component, V>
     V::Reflect(info);
 };
 
+/// Why a number is refused by a field's range (TypeInfo::Field with a minimum and a maximum).
+std::string FieldLimitMessage(double value, double min, double max);
+
 template <class V> struct FieldTraits;  // no definition: V is not a field kind
 
 /// Whether V can be declared as a reflected field.
@@ -188,6 +191,9 @@ struct FieldTraits<V> {
 template <class E> struct FieldTraits<std::vector<E>> {
     static bool Read(const JsonValue& json, std::vector<E>& out, ReadContext& context) {
         if (!json.is_array()) return context.Fail("expected an array");
+        if (context.IsStrict() && json.size() > ReadContext::MAX_LIST_ENTRIES)
+            return context.Fail("a list of " + std::to_string(json.size()) + " entries is longer than " +
+                                std::to_string(ReadContext::MAX_LIST_ENTRIES) + ", the most content may hold");
         // Into a new list, so a failure leaves the field as it was.
         std::vector<E> items;
         items.reserve(json.size());

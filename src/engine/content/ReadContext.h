@@ -29,6 +29,16 @@ public:
 
     bool IsStrict() const { return strict_; }
 
+    /// What content (a strict read) may ask for at most, so that no file can make the game allocate
+    /// without end or hand the physics numbers it cannot add up; saved records are not held to these.
+    /// Fields that count or size something carry their own, smaller caps (TypeInfo::Range).
+    /// Every decimal number, and each number of a vector, colour or rotation.
+    static constexpr double MAX_MAGNITUDE = 1e6;
+    /// Entries of a list field.
+    static constexpr size_t MAX_LIST_ENTRIES = 10000;
+    /// Bytes of a string field.
+    static constexpr size_t MAX_TEXT_BYTES = 10000;
+
     /// Resolves a reference path to an object of the file being read; unset where references cannot
     /// appear (records read from saved text), which makes every reference an error.
     std::function<GameObject*(std::string_view path)> resolvePath;

@@ -14,11 +14,21 @@ namespace engine {
 
 namespace {
 
-/// Levels of the tree from `object` down, `object` itself counted.
-size_t Height(const GameObject& object) {
-    size_t below = 0;
-    for (size_t i = 0; i < object.GetChildCount(); ++i) below = std::max(below, Height(*object.GetChild(i)));
-    return below + 1;
+struct TreeSize {
+    /// Levels from the top object down, the top one counted.
+    size_t height = 0;
+    size_t objects = 0;
+};
+
+TreeSize SizeOf(const GameObject& object) {
+    TreeSize size{0, 1};
+    for (size_t i = 0; i < object.GetChildCount(); ++i) {
+        const TreeSize child = SizeOf(*object.GetChild(i));
+        size.height = std::max(size.height, child.height);
+        size.objects += child.objects;
+    }
+    ++size.height;
+    return size;
 }
 
 /// The object at a path below `root`: "" or "." is the root itself.
@@ -95,6 +105,7 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildObject(const JsonValue& json) 
         auto scope = context_.Enter("name");
         if (!FieldTraits<std::string>::Read(*it, name, context_)) return nullptr;
     }
+    if (!CountObjects(1)) return nullptr;
     std::unique_ptr<GameObject> object = GameObject::CreateDetached(name);
     if (!ReadNodeSettings(json, *object)) return nullptr;
     if (auto it = json.find("tag"); it != json.end()) {
@@ -170,11 +181,13 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const JsonValue& json
                 return nullptr;
         }
     }
-    if (depth_ - 1 + Height(nested->GetRoot()) > MAX_OBJECT_DEPTH) {
+    const TreeSize size = SizeOf(nested->GetRoot());
+    if (depth_ - 1 + size.height > MAX_OBJECT_DEPTH) {
         context_.Fail("template '" + name + "' here nests objects more than " + std::to_string(MAX_OBJECT_DEPTH) +
                       " deep");
         return nullptr;
     }
+    if (!CountObjects(size.objects)) return nullptr;
     std::unique_ptr<GameObject> object = ObjectCloner::Clone(nested->GetRoot());
     if (auto it = json.find("name"); it != json.end()) {
         auto scope = context_.Enter("name");
@@ -195,6 +208,12 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const JsonValue& json
         }
     }
     return object;
+}
+
+bool TemplateBuilder::CountObjects(size_t more) {
+    objects_ += more;
+    if (objects_ <= MAX_OBJECTS) return true;
+    return context_.Fail("more than " + std::to_string(MAX_OBJECTS) + " objects, the most a file may build");
 }
 
 bool TemplateBuilder::ReadNodeSettings(const JsonValue& json, GameObject& object) {

@@ -24,6 +24,8 @@ public:
     /// Deepest object tree a template or scene may build, the trees of nested instances counted in:
     /// copies, searches, transforms and destruction all walk the hierarchy recursively.
     static constexpr size_t MAX_OBJECT_DEPTH = 48;
+    /// Most objects one template or scene may build, nested instances' objects counted in.
+    static constexpr size_t MAX_OBJECTS = 20000;
 
     /// `file` names the source in error lines ("content/Levels/Level03.json").
     explicit TemplateBuilder(std::string file) : file_(std::move(file)) {}
@@ -51,6 +53,8 @@ private:
     std::unique_ptr<GameObject> BuildNode(const JsonValue& json);
     std::unique_ptr<GameObject> BuildObject(const JsonValue& json);
     std::unique_ptr<GameObject> BuildInstance(const JsonValue& json);
+    /// Adds objects about to be built to the count; false, after the failure, past MAX_OBJECTS.
+    bool CountObjects(size_t more);
     bool ReadNodeSettings(const JsonValue& json, GameObject& object);
     bool ReadTransform(const JsonValue& json, Transform& transform);
     bool ReadComponent(const JsonValue& json, GameObject& object);
@@ -65,6 +69,8 @@ private:
     bool reported_ = false;
     /// Levels of the object being built, the root being 1.
     size_t depth_ = 0;
+    /// Objects built so far, nested instances' included.
+    size_t objects_ = 0;
     std::vector<PendingFields> fields_;
     std::vector<PendingOverride> overrides_;
 };

@@ -61,6 +61,8 @@ bool Type::ReadFields(void* object, const JsonValue& fields, ReadContext& contex
         }
         if (!field->Read(object, it.value(), context)) return false;
     }
+    for (const auto& check : checks_)
+        if (std::string problem = check(object); !problem.empty()) return context.Fail(problem);
     return true;
 }
 

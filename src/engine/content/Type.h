@@ -72,6 +72,8 @@ protected:
 
     void AddField(std::unique_ptr<FieldInfo> field);
     void AddMethod(MethodInfo method);
+    /// A check ReadFields runs once the fields are read: what is wrong with the object, or empty.
+    void AddCheck(std::function<std::string(const void* object)> check) { checks_.push_back(std::move(check)); }
     std::vector<std::unique_ptr<FieldInfo>> TakeFields() { return std::move(fields_); }
 
     bool isComponent_ = false;
@@ -84,6 +86,7 @@ private:
     std::type_index typeIndex_;
     std::vector<std::unique_ptr<FieldInfo>> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<std::function<std::string(const void* object)>> checks_;
 };
 
 }  // namespace engine

@@ -26,13 +26,53 @@ namespace engine {
 
 namespace detail {
 
+/// The numbers of a field value a Range bounds, handed one by one to `visit`.
+template <class V, class F>
+void ForEachRangedNumber(const V& value, F&& visit) {
+    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
+        visit(static_cast<double>(value));
+    } else if constexpr (std::is_same_v<V, Vector2>) {
+        visit(value.x), visit(value.y);
+    } else if constexpr (std::is_same_v<V, Vector3>) {
+        visit(value.x), visit(value.y), visit(value.z);
+    } else {
+        for (const auto& item : value) ForEachRangedNumber(item, visit);
+    }
+}
+
+template <class V> inline constexpr bool RangedKind = std::is_arithmetic_v<V> && !std::is_same_v<V, bool>;
+template <> inline constexpr bool RangedKind<Vector2> = true;
+template <> inline constexpr bool RangedKind<Vector3> = true;
+template <class E> inline constexpr bool RangedKind<std::vector<E>> = RangedKind<E>;
+
+/// Fails the read when a number of `value` lies outside the field's range.
+template <class V>
+bool CheckRange(const FieldInfo& field, const V& value, ReadContext& context) {
+    if constexpr (RangedKind<V>) {
+        bool inside = true;
+        double outside = 0;
+        ForEachRangedNumber(value, [&](double number) {
+            if (inside && !(number >= field.RangeMin() && number <= field.RangeMax())) {
+                inside = false;
+                outside = number;
+            }
+        });
+        if (!inside) return context.Fail(FieldLimitMessage(outside, field.RangeMin(), field.RangeMax()));
+    }
+    return true;
+}
+
 template <class T, class V>
 class MemberField final : public FieldInfo {
 public:
     MemberField(std::string name, V T::*member) : FieldInfo(std::move(name)), member_(member) {}
 
     bool Read(void* object, const JsonValue& value, ReadContext& context) const override {
-        return FieldTraits<V>::Read(value, At(object), context);
+        if (!HasRange()) return FieldTraits<V>::Read(value, At(object), context);
+        V read = At(object);
+        if (!FieldTraits<V>::Read(value, read, context) || !CheckRange(*this, read, context)) return false;
+        At(object) = std::move(read);
+        return true;
     }
     JsonValue Write(const void* object) const override {
         return FieldTraits<V>::Write(static_cast<const T*>(object)->*member_);
@@ -101,6 +141,27 @@ public:
         static_assert(std::is_base_of_v<C, T>, "Field needs a member of the reflected type or of one of its bases");
         static_assert(FieldKind<V>, "this field's type cannot be serialised (see FieldTraits.h for the kinds)");
         AddField(std::make_unique<detail::MemberField<T, V>>(std::move(name), static_cast<V T::*>(member)));
+        return *this;
+    }
+
+    /// Bounds the numbers of the field declared last (a count, a size, a length, each point of a list):
+    /// content asking for more fails at load with the path and the range. For fields whose value
+    /// makes the game allocate or build geometry; docs/levels.md lists them.
+    template <class V, class C>
+    TypeInfo& Field(std::string name, V C::*member, double min, double max) {
+        static_assert(std::is_base_of_v<C, T>, "Field needs a member of the reflected type or of one of its bases");
+        static_assert(detail::RangedKind<V>, "a range bounds numbers, vectors and lists of them");
+        auto field = std::make_unique<detail::MemberField<T, V>>(std::move(name), static_cast<V T::*>(member));
+        field->SetRange(min, max);
+        AddField(std::move(field));
+        return *this;
+    }
+
+    /// A check over the fields together, run after every read of them (content and overrides alike):
+    /// it returns what is wrong, or an empty string. For limits no one field can hold, such as the
+    /// length a list of points adds up to.
+    TypeInfo& Check(std::string (*check)(const T&)) {
+        AddCheck([check](const void* object) { return check(*static_cast<const T*>(object)); });
         return *this;
     }
 

@@ -49,6 +49,15 @@ std::optional<Texture2D> Png::Decode(std::span<const uint8_t> bytes, std::string
         return std::nullopt;
     }
     int width = 0, height = 0, channels = 0;
+    // From the header alone, before a byte of pixels is allocated: a few bytes of PNG can claim a
+    // picture of gigabytes.
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) &&
+        (width > MAX_SIDE || height > MAX_SIDE)) {
+        if (why)
+            *why = "a picture of " + std::to_string(width) + " \u00d7 " + std::to_string(height) +
+                   " pixels, more than " + std::to_string(MAX_SIDE) + " on a side, the most a picture may be";
+        return std::nullopt;
+    }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!pixels) {
         if (why) *why = std::string("not a picture stb_image can read (") + stbi_failure_reason() + ")";

@@ -15,6 +15,10 @@ namespace engine {
 
 class Png {
 public:
+    /// The most pixels a picture read may have on a side (a texture every GL 3.3 driver takes, 64 MB
+    /// decoded); a larger one is refused from its header, before it is decoded.
+    static constexpr int MAX_SIDE = 4096;
+
     /// The PNG file bytes of a picture (RGBA, 8 bits a channel); empty for an empty picture.
     static std::vector<uint8_t> Encode(const Texture2D& picture);
     /// The picture in PNG (or any other format stb_image reads) bytes, as RGBA; nullopt, with `why`

@@ -22,11 +22,15 @@ public:
     /// Size in pixels; values below 1 count as 1.
     int width = 256;
     int height = 256;
+    /// The most pixels a side may have: what every GL 3.3 driver makes, and 64 MB of colour already.
+    static constexpr int MAX_SIZE = 4096;
 
     void Awake() override;
 
     static void Reflect(TypeInfo<RenderTexture>& t) {
-        t.Field("name", &RenderTexture::name).Field("width", &RenderTexture::width).Field("height", &RenderTexture::height);
+        t.Field("name", &RenderTexture::name)
+            .Field("width", &RenderTexture::width, -MAX_SIZE, MAX_SIZE)
+            .Field("height", &RenderTexture::height, -MAX_SIZE, MAX_SIZE);
     }
 };
 

@@ -89,6 +89,20 @@ struct Everything : engine::Component {
     }
 };
 
+/// Fields with caps, as those that count or size what the game builds declare them.
+struct Crowd : engine::Component {
+    int amount = 0;
+    std::vector<engine::Vector3> points;
+    static std::string CheckSpan(const Crowd& crowd) {
+        float span = 0;
+        for (size_t i = 1; i < crowd.points.size(); ++i) span += engine::Vector3::Distance(crowd.points[i - 1], crowd.points[i]);
+        return span <= 100 ? "" : "the points span more than 100";
+    }
+    static void Reflect(engine::TypeInfo<Crowd>& t) {
+        t.Field("amount", &Crowd::amount, 0, 10).Field("points", &Crowd::points, -50, 50).Check(&Crowd::CheckSpan);
+    }
+};
+
 /// Records, in Awake, what its fields held then.
 struct AwakeProbe : engine::Component {
     int value = 0;
@@ -109,6 +123,7 @@ inline void RegisterTestTypes() {
     engine::TypeRegistry::Register<Marker>();
     engine::TypeRegistry::Register<Everything>();
     engine::TypeRegistry::Register<AwakeProbe>();
+    engine::TypeRegistry::Register<Crowd>();
 }
 
 /// A content folder of its own for each test, with a world to instantiate into.

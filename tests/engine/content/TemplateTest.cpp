@@ -383,6 +383,49 @@ TEST_F(TemplateTest, NestingPastTheBoundsFailsWithOneLineNamingFileAndPath) {
     });
 }
 
+TEST_F(TemplateTest, ContentAskingForMoreThanItsCapsFailsWithThePathAndTheCap) {
+    const auto everything = [](const std::string& fields) {
+        return R"({"components": [{"type": "Everything", "fields": )" + fields + "}]}";
+    };
+    const auto crowd = [](const std::string& fields) {
+        return R"({"components": [{"type": "Crowd", "fields": )" + fields + "}]}";
+    };
+    std::string manySteps = "[0";
+    for (size_t i = 0; i < engine::ReadContext::MAX_LIST_ENTRIES; ++i) manySteps += ",1";
+    std::string manyObjects;
+    for (size_t i = 0; i <= engine::TemplateBuilder::MAX_OBJECTS; ++i) manyObjects += std::string(i ? "," : "") + "{}";
+    Write("Props/Crowd.json", crowd(R"({"amount": 10, "points": [[0, 0, 0], [50, 0, 0], [50, 0, 50]]})"));
+    {
+        SCOPED_TRACE("at the caps");
+        LogCapture capture;
+        EXPECT_TRUE(Resources::LoadTemplate("Props/Crowd"));
+        EXPECT_EQ(capture.CountLevel(LogLevel::Error), 0u);
+    }
+    ExpectEachFails({
+        {"a position near the float limit", R"({"transform": {"position": [0, 3e38, 0]}})",
+         "/transform/position: 3e+38 is beyond ±1000000, the bound of every number in content"},
+        {"a number just past the bound", everything(R"({"ratio": -1000000.5})"), "/components/0/fields/ratio: -1e+06"},
+        {"a double", everything(R"({"precise": 1e300})"), "/components/0/fields/precise: 1e+300 is beyond"},
+        {"a colour", everything(R"({"tint": [1, 1, 1e9]})"), "/components/0/fields/tint: 1e+09 is beyond"},
+        {"a rotation", R"({"transform": {"rotation": {"x": 1e30, "y": 0, "z": 0, "w": 1}}})",
+         "/transform/rotation: 1e+30 is beyond"},
+        {"a list past its length", everything(R"({"steps": )" + manySteps + "]}"),
+         "/components/0/fields/steps: a list of 10001 entries is longer than 10000, the most content may hold"},
+        {"a string past its length", everything(R"({"text": ")" + std::string(10001, 'x') + R"("})"),
+         "/components/0/fields/text: a string of 10001 bytes is longer than 10000"},
+        {"objects past their count", R"({"children": [)" + manyObjects + "]}",
+         ": more than 20000 objects, the most a file may build"},
+        {"a count past its field's range", crowd(R"({"amount": 1000000000})"),
+         "/components/0/fields/amount: 1e+09 is outside 0..10, the range this field takes"},
+        {"a point past its field's range", crowd(R"({"points": [[0, 0, 0], [0, 51, 0]]})"),
+         "/components/0/fields/points: 51 is outside -50..50"},
+        {"a check over the fields", crowd(R"({"points": [[0, 0, 0], [50, 0, 0], [-50, 0, 0]]})"),
+         "/components/0/fields: the points span more than 100"},
+        {"an override past the range", R"({"children": [{"instance": "Props/Crowd",
+           "overrides": [{"path": "", "type": "Crowd", "fields": {"amount": 11}}]}]})", "/fields/amount: 11 is outside 0..10"},
+    });
+}
+
 TEST_F(TemplateTest, MissingTemplateIsNullWithoutAnError) {
     LogCapture capture;
     EXPECT_EQ(Resources::LoadTemplate("Props/Nothing"), nullptr);

@@ -72,4 +72,26 @@ TEST(PngTest, BadInputFailsWithAReason) {
     fs::remove_all(folder);
 }
 
+TEST(PngTest, APictureLargerThanTheCapIsRefusedFromItsHeaderBeforeItIsDecoded) {
+    // A small PNG whose header is made to claim a larger size: decoding it would first allocate
+    // width × height × 4 bytes (a gigabyte at 16000 × 16000).
+    const std::vector<uint8_t> small = Png::Encode(Texture2D(3, 2));
+    const auto claiming = [&](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes = small;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    const uint32_t cap = Png::MAX_SIDE;
+    for (const auto& [width, height] : {std::pair{16000u, 16000u}, {cap + 1, 1u}, {1u, cap + 1}}) {
+        std::string why;
+        EXPECT_FALSE(Png::Decode(claiming(width, height), &why));
+        EXPECT_EQ(why, "a picture of " + std::to_string(width) + " \u00d7 " + std::to_string(height) +
+                           " pixels, more than 4096 on a side, the most a picture may be");
+    }
+    EXPECT_TRUE(Png::Decode(claiming(3, 2)));
+}
+
 }  // namespace
