@@ -304,15 +304,16 @@ TEST_F(ProfileTest, AddingGemsSaturatesAtTheBoundsInsteadOfOverflowing) {
         int start;
         int64_t added;
         int balance;
+        bool saturated;
     };
     const std::vector<Case> cases = {
-        {100, 35, 135},
-        {Profile::MAX_COINS - 10, 35, Profile::MAX_COINS},
-        {Profile::MAX_COINS, INT_MAX, Profile::MAX_COINS},
-        {Profile::MAX_COINS, std::numeric_limits<int64_t>::max(), Profile::MAX_COINS},
-        {100, -35, 65},
-        {10, -35, 0},
-        {0, std::numeric_limits<int64_t>::min(), 0},
+        {100, 35, 135, false},
+        {Profile::MAX_COINS - 10, 35, Profile::MAX_COINS, true},
+        {Profile::MAX_COINS, INT_MAX, Profile::MAX_COINS, true},
+        {Profile::MAX_COINS, std::numeric_limits<int64_t>::max(), Profile::MAX_COINS, true},
+        {100, -35, 65, false},
+        {10, -35, 0, true},
+        {0, std::numeric_limits<int64_t>::min(), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.added));
@@ -320,8 +321,7 @@ TEST_F(ProfileTest, AddingGemsSaturatesAtTheBoundsInsteadOfOverflowing) {
         LogCapture log;
         profile->AddCoins(c.added);
         EXPECT_EQ(profile->Coins(), c.balance);
-        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.start + c.added == c.balance ? 0u : 1u)
-            << "a saturated sum is said";
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.saturated ? 1u : 0u) << "a saturated sum is said";
     }
 }
 
