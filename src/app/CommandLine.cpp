@@ -118,7 +118,8 @@ constexpr Flag FLAGS[] = {
          return true;
      }},
     {"--level", "N", "a whole number \u2265 1",
-     "store level N (\u2265 1) in the saved profile before start-up, so the run plays that level",
+     "store level N (\u2265 1; beyond the last level number, 999999, that one) in the saved profile before "
+     "start-up, so the run plays that level",
      [](LaunchOptions& o, std::string_view v) {
          auto n = ParseWhole<int>(v);
          if (!n || *n == 0) return false;

@@ -40,10 +40,6 @@ void Gameplay::PlaceLevel() {
     }
     Profile* profile = Profile::Instance();
     if (!profile) return;  // only during teardown, which already warned
-    // Only the developer tools can store a level below 1; play it as level 1 rather than index out.
-    if (profile->Level() < 1)
-        engine::Log::Warning("[Gameplay] Saved level " + std::to_string(profile->Level()) +
-                             " is below 1; playing level 1");
     const int index = TemplateIndex(profile->PlayLevel(), static_cast<int>(levels.size()));
     const engine::TemplateRef& level = levels[static_cast<size_t>(index)];
     std::shared_ptr<const engine::Template> levelTemplate = level.Get();

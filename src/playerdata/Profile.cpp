@@ -1,6 +1,8 @@
 #include "playerdata/Profile.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -11,6 +13,19 @@
 #include "frame/EventManager.h"
 
 using engine::Prefs;
+
+namespace {
+
+/// `value` brought within min..max into `out`; false, saying what was done in `what`, when it was outside.
+bool BringWithin(int64_t value, int min, int max, int& out, std::string& what) {
+    out = static_cast<int>(std::clamp<int64_t>(value, min, max));
+    if (out == value) return true;
+    what = std::to_string(value) + " is outside " + std::to_string(min) + ".." + std::to_string(max) + ", " +
+           std::to_string(out) + " is kept";
+    return false;
+}
+
+}  // namespace
 
 void Profile::Awake() { LoadData(); }
 
@@ -39,14 +54,23 @@ void Profile::VIP(bool value) {
     RequestSave();
 }
 
-void Profile::Coins(int value) {
-    data_.coins = value;
+void Profile::Coins(int value) { StoreCoins(value); }
+
+void Profile::AddCoins(int64_t amount) {
+    // Clamped first, so that the sum itself cannot overflow.
+    StoreCoins(data_.coins + std::clamp<int64_t>(amount, -(int64_t{1} << 40), int64_t{1} << 40));
+}
+
+void Profile::StoreCoins(int64_t value) {
+    if (std::string what; !BringWithin(value, 0, MAX_COINS, data_.coins, what))
+        engine::Log::Warning("Profile: the gem balance " + what);
     RequestSave();
     if (EventManager* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
 }
 
 void Profile::Level(int value) {
-    data_.level = value;
+    if (std::string what; !BringWithin(value, 1, MAX_LEVEL, data_.level, what))
+        engine::Log::Warning("Profile: the level " + what);
     RequestSave();
 }
 
@@ -62,7 +86,7 @@ void Profile::KeyAmount(int value) {
 
 void Profile::CreateNewSkinProgress() {
     data_.skinProgress = 0;
-    data_.unlockSkinIndex += 1;
+    if (data_.unlockSkinIndex < std::numeric_limits<int>::max()) data_.unlockSkinIndex += 1;
     RequestSave();
 }
 
@@ -81,22 +105,45 @@ void Profile::LoadData() {
     const std::string text = Prefs::GetString(SAVE_NAME);
     std::string error;
     UserData loaded;
-    if (engine::Json::FromJson(text, loaded, &error)) {
-        data_ = std::move(loaded);
+    if (!engine::Json::FromJson(text, loaded, &error)) {
+        data_ = UserData{};
+        KeepCopy(text, "Profile: the saved '" + std::string(SAVE_NAME) + "' could not be read (" + error +
+                           "); playing on from a new record");
         return;
     }
-    // Play goes on from a new record, but the next save would overwrite the player's progress for
-    // good: keep the unreadable text where someone can still recover it. The first copy is the one
-    // worth keeping; a later bad load must not push it out.
-    data_ = UserData{};
-    const std::string what = "Profile: the saved '" + std::string(SAVE_NAME) + "' could not be read (" + error +
-                             "); playing on from a new record";
+    std::vector<std::string> problems;
+    Mend(loaded, problems);
+    data_ = std::move(loaded);
+    if (problems.empty()) return;
+    std::string list;
+    for (const std::string& problem : problems) list += (list.empty() ? "" : "; ") + problem;
+    KeepCopy(text, "Profile: the saved '" + std::string(SAVE_NAME) + "' was mended: " + list);
+    // Written back at the next frame, so the mended value is what the next start finds.
+    RequestSave();
+}
+
+void Profile::Mend(UserData& record, std::vector<std::string>& problems) {
+    std::string what;
+    if (!BringWithin(record.level, 1, MAX_LEVEL, record.level, what)) problems.push_back("'level' " + what);
+    if (!BringWithin(record.coins, 0, MAX_COINS, record.coins, what)) problems.push_back("'coins' " + what);
+    if (!(record.skinProgress >= 0 && record.skinProgress <= 1)) {
+        const float mended = record.skinProgress > 1 ? 1.0f : 0.0f;
+        problems.push_back("'skinProgress' " + std::to_string(record.skinProgress) + " is outside 0..1, " +
+                           std::to_string(static_cast<int>(mended)) + " is kept");
+        record.skinProgress = mended;
+    }
+}
+
+void Profile::KeepCopy(const std::string& text, const std::string& why) {
+    // Play goes on, but the next save would overwrite what was stored for good: keep the text where
+    // someone can still recover it. The first copy is the one worth keeping; a later bad load must not
+    // push it out.
     if (Prefs::HasKey(CORRUPT_SAVE_NAME)) {
-        engine::Log::Warning(what + "; an earlier unreadable copy is already kept under '" + CORRUPT_SAVE_NAME +
+        engine::Log::Warning(why + "; an earlier copy is already kept under '" + CORRUPT_SAVE_NAME +
                              "' and was left as it is");
     } else {
         Prefs::SetString(CORRUPT_SAVE_NAME, text);
-        engine::Log::Warning(what + "; its text is kept under '" + CORRUPT_SAVE_NAME + "'");
+        engine::Log::Warning(why + "; the stored text is kept under '" + CORRUPT_SAVE_NAME + "'");
     }
 }
 

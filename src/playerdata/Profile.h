@@ -3,8 +3,14 @@
 // "user.dat" when the profile is created and written back as JSON at most once per frame after a
 // change (at the profile's next Update), and at once when the application is paused or quits.
 //
-// Writes are plain stores: nothing is clamped, validated or compared with the old value. Writing
-// Coins also posts GameEvent::OnCoinChange (sender: the profile, no parameter) before it returns.
+// Writes are not compared with the old value. The balance and the level stay within 0..MAX_COINS
+// and 1..MAX_LEVEL: a write beyond is stored as the nearest bound, with a warning, so that no sum
+// made of them later can overflow. Writing Coins also posts GameEvent::OnCoinChange (sender: the
+// profile, no parameter) before it returns.
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "frame/Singleton.h"
 #include "playerdata/UserData.h"
@@ -19,6 +25,12 @@ public:
     static constexpr const char* CORRUPT_SAVE_NAME = "user.dat.corrupt";
     /// The shop's save key; ClearUserData deletes a file of that name too.
     static constexpr const char* SHOP_SAVE_NAME = "shop_save";
+    /// The largest gem balance: nine digits on the counters, and five times a run's gems on top of it
+    /// still fits an int.
+    static constexpr int MAX_COINS = 999'999'999;
+    /// The largest level number; far beyond any player, and small enough that the level bar's dot
+    /// numbers and a won level's next number stay in range.
+    static constexpr int MAX_LEVEL = 999'999;
 
     /// True until the application has quit once.
     bool FirstOpen() const { return data_.firstOpen; }
@@ -28,10 +40,14 @@ public:
     void VIP(bool value);
     /// Gem balance.
     int Coins() const { return data_.coins; }
-    /// Stores the balance, requests a save, then posts OnCoinChange (skipped when the bus is gone).
+    /// Stores the balance (within 0..MAX_COINS), requests a save, then posts OnCoinChange (skipped when
+    /// the bus is gone).
     void Coins(int value);
-    /// Number of the level to play next as stored; may be 0 or negative after outside writes.
+    /// Coins(balance + amount), the sum made without overflow and saturated at 0 and MAX_COINS.
+    void AddCoins(int64_t amount);
+    /// Number of the level to play next, 1..MAX_LEVEL.
     int Level() const { return data_.level; }
+    /// Stores the level within 1..MAX_LEVEL.
     void Level(int value);
     /// Level, but at least 1: for readers that count levels from 1 (template choice, captions).
     int PlayLevel() const { return data_.level < 1 ? 1 : data_.level; }
@@ -43,7 +59,7 @@ public:
     int KeyAmount() const { return data_.keyAmount; }
     void KeyAmount(int value);
 
-    /// Starts the progress towards the next skin: progress 0, UnlockSkinIndex + 1, save requested.
+    /// Starts the progress towards the next skin: progress 0, UnlockSkinIndex + 1 (saturated), save requested.
     void CreateNewSkinProgress();
     /// Writes the whole record as JSON under SAVE_NAME now.
     void SaveData();
@@ -62,7 +78,13 @@ public:
 
 private:
     void RequestSave() { needSave_ = true; }
+    void StoreCoins(int64_t value);
     void LoadData();
+    /// Brings a loaded record's level, balance and skin progress into their ranges; one line per field
+    /// mended is added to `problems`.
+    static void Mend(UserData& record, std::vector<std::string>& problems);
+    /// Keeps the stored text under CORRUPT_SAVE_NAME unless a copy is there already, and logs why.
+    static void KeepCopy(const std::string& text, const std::string& why);
 
     UserData data_;
     bool needSave_ = false;

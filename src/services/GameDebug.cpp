@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "engine/log/Log.h"
@@ -55,7 +54,7 @@ void GameDebug::DrawDebugGui(engine::DebugGui& gui) {
 void GameDebug::NextLevel() {
     Profile* profile = Profile::Instance();
     if (!profile) return;
-    if (profile->Level() == std::numeric_limits<int>::max()) {
+    if (profile->Level() >= Profile::MAX_LEVEL) {
         engine::Log::Warning("GameDebug: level " + std::to_string(profile->Level()) + " is the last level number there is");
         return;
     }
@@ -67,9 +66,7 @@ void GameDebug::PrevLevel() {
     if (!profile) return;
     const int level = profile->Level();
     if (level <= 1) {
-        // Levels count from 1: a level 0 or below would not load.
         engine::Log::Warning("GameDebug: level " + std::to_string(level) + " has no level before it; staying at level 1");
-        if (level != 1) GoToLevel(1);
         return;
     }
     GoToLevel(level - 1);
@@ -93,7 +90,7 @@ engine::Coroutine GameDebug::IEAutoScreenshot() {
         renderer->CaptureScreenshot(file);
     else
         engine::Log::Warning("GameDebug: no screen to capture into '" + file.string() + "' (a run without a window)");
-    if (profile && level < std::numeric_limits<int>::max()) profile->Level(level + 1);
+    if (profile && level < Profile::MAX_LEVEL) profile->Level(level + 1);
 
     co_await engine::WaitEndOfFrame();
     if (SceneMaster* scenes = SceneMaster::Instance()) scenes->ReloadScene(SceneID::Gameplay);

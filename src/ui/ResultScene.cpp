@@ -1,5 +1,9 @@
 #include "ui/ResultScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/Transform.h"
 #include "engine/math/Maths.h"
 #include "engine/math/Vector3.h"
@@ -25,7 +29,7 @@ void ResultScene::OnEnable() {
 
     const bool win = FinishLine::Finished;
     if (engine::Text* label = gemText.Get()) label->text = std::to_string(Gem::Earned);
-    if (engine::Text* label = xGemText.Get()) label->text = std::to_string(Gem::Earned * X_GEM);
+    if (engine::Text* label = xGemText.Get()) label->text = std::to_string(static_cast<int64_t>(Gem::Earned) * X_GEM);
     if (engine::GameObject* group = winGroup.Get()) group->SetActive(win);
     if (engine::GameObject* group = loseGroup.Get()) group->SetActive(!win);
 
@@ -87,7 +91,7 @@ void ResultScene::PayOnOpening() {
     // the player collects.
     countFrom_ = profile->Coins();
     counting_ = true;
-    profile->Coins(countFrom_ + Gem::Earned);
+    profile->AddCoins(Gem::Earned);
     countAmount_ = profile->Coins() - countFrom_;
 }
 
@@ -192,7 +196,7 @@ void ResultScene::OnRewardEarned() {
     // paid here, at once rather than at the flight's end, since quitting during the flight must not
     // lose it. The label counts from the balance before the run all the same.
     counting_ = true;
-    profile->Coins(countFrom_ + Gem::Earned * X_GEM);
+    profile->AddCoins(static_cast<int64_t>(Gem::Earned) * (X_GEM - 1));
     countAmount_ = profile->Coins() - countFrom_;
     CollectAnimation* flight = collectAnimation.Get();
     if (!flight) {
@@ -254,8 +258,10 @@ void ResultScene::Close() {
 }
 
 int ResultScene::CountedBalance(int from, int amount, float progress) {
-    const float start = static_cast<float>(from);
-    return engine::Maths::CeilToInt(engine::Maths::Lerp(start, start + static_cast<float>(amount), progress));
+    // In double: a float has no room for every balance near the top, and the count must not pass the
+    // paid balance there.
+    const double blend = static_cast<double>(from) + static_cast<double>(amount) * std::clamp(progress, 0.0f, 1.0f);
+    return static_cast<int>(std::ceil(blend));
 }
 
 std::string ResultScene::PercentLabel(float value) {

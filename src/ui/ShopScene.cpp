@@ -142,7 +142,7 @@ void ShopScene::UnlockRandom() {
 }
 
 void ShopScene::GetCoin() {
-    if (Profile* profile = Profile::Instance()) profile->Coins(profile->Coins() + rewardCoinAmount);
+    if (Profile* profile = Profile::Instance()) profile->AddCoins(rewardCoinAmount);
 }
 
 void ShopScene::Close() {

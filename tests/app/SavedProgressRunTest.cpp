@@ -1,6 +1,6 @@
 // The real executable, started headless as a child process on a prepared data folder: what a run
-// that stops on the result screen leaves in the saved profile. Exit code, output and the saved files
-// are checked.
+// that stops on the result screen leaves in the saved profile, and what a start makes of saved
+// numbers at the edges of their ranges. Exit code, output and the saved files are checked.
 
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, execv, pipe, dup2
@@ -118,6 +118,48 @@ TEST_F(SavedProgressRunTest, ARunThatStopsOnTheResultScreenHasTheRunsGemsInTheSa
     const UserData saved = SavedProfile();
     EXPECT_EQ(saved.coins, 100 + gems) << "the balance before the run plus what the screen reported";
     EXPECT_EQ(saved.level, 2);
+}
+
+TEST_F(SavedProgressRunTest, SavedNumbersOutOfRangeAreMendedOnceWithTheOriginalKept) {
+    const std::string stored = R"({"level": -3, "coins": 2147483000, "skinProgress": 7})";
+    Prepare(Profile::SAVE_NAME, stored);
+    const GameRun first = Play({"--frames", "5"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    for (const char* named : {"'level' -3", "'coins' 2147483000", "'skinProgress'"})
+        EXPECT_NE(first.output.find(named), std::string::npos) << named << " in:\n" << first.output;
+    const UserData saved = SavedProfile();
+    EXPECT_EQ(saved.level, 1);
+    EXPECT_EQ(saved.coins, Profile::MAX_COINS);
+    EXPECT_EQ(saved.skinProgress, 1.0f);
+    EXPECT_EQ(Saved(Profile::CORRUPT_SAVE_NAME), stored);
+
+    const GameRun second = Play({"--frames", "5"});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(second.output.find("mended"), std::string::npos) << "mended once:\n" << second.output;
+    EXPECT_EQ(SavedProfile().level, 1);
+}
+
+TEST_F(SavedProgressRunTest, TheLastLevelNumberAndTheLargestBalanceHoldThroughAWin) {
+    // The level flag beyond the last level number stores that one, with a warning.
+    const GameRun flag = Play({"--level", "2147483647", "--frames", "5"});
+    ASSERT_EQ(flag.exitCode, 0) << flag.output;
+    EXPECT_NE(flag.output.find("2147483647"), std::string::npos) << flag.output;
+    EXPECT_EQ(SavedProfile().level, Profile::MAX_LEVEL);
+
+    // Won there with a balance a few gems short of the largest: neither wraps round.
+    Prepare(Profile::SAVE_NAME, R"({"level": )" + std::to_string(Profile::MAX_LEVEL) + R"(, "coins": )" +
+                                    std::to_string(Profile::MAX_COINS - 3) + "}");
+    const GameRun run = Play({"--autoplay", "--frames", "3600", "--report", report.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+    const nlohmann::json result = Report();
+    ASSERT_TRUE(result.is_object()) << run.output;
+    EXPECT_EQ(result["outcome"], "win") << "the bot wins the level the last level number plays";
+    ASSERT_GT(result["gems"].get<int>(), 3);
+    EXPECT_EQ(result["level"], Profile::MAX_LEVEL);
+    const UserData saved = SavedProfile();
+    EXPECT_EQ(saved.level, Profile::MAX_LEVEL);
+    EXPECT_EQ(saved.coins, Profile::MAX_COINS);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -118,22 +119,19 @@ TEST_F(GameplayTest, PlacesTheTemplateTheSavedLevelNames) {
         int level;
         int templates;
         std::string placed;
-        bool warned;
     };
     const std::vector<Case> cases = {
-        {1, 5, "Level0", false}, {5, 5, "Level4", false}, {6, 5, "Level0", false}, {12, 5, "Level1", false},
-        {1, 1, "Level0", false}, {9, 1, "Level0", false},
-        // Only the developer tools can store these; they play as level 1, never a negative index.
-        {0, 5, "Level0", true}, {-3, 5, "Level0", true},
+        {1, 5, "Level0"}, {5, 5, "Level4"}, {6, 5, "Level0"}, {12, 5, "Level1"},
+        {1, 1, "Level0"}, {9, 1, "Level0"},
+        // The profile stores these as 1: a negative template index cannot come of them.
+        {0, 5, "Level0"}, {-3, 5, "Level0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " of " + std::to_string(c.templates));
         Profile::Instance()->Level(c.level);
-        LogCapture log;
         Gameplay* host = MakeHost(Levels(c.templates));
         ASSERT_EQ(Placed(host), std::vector<std::string>{c.placed});
-        EXPECT_EQ(log.Contains(LogLevel::Warning, "below 1"), c.warned);
-        EXPECT_EQ(Profile::Instance()->Level(), c.level) << "the saved level is not rewritten";
+        EXPECT_EQ(Profile::Instance()->Level(), std::max(c.level, 1)) << "the saved level is not rewritten";
 
         GameObject* level = host->GetGameObject()->GetChild(0);
         EXPECT_FLOAT_EQ(level->GetTransform()->GetLocalPosition().z, 10.0f * (c.placed.back() - '0'))

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/Json.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -199,13 +203,101 @@ TEST_F(ProfileTest, CreateNewSkinProgressRestartsTowardsTheNextSkin) {
     EXPECT_EQ(saves, 1);
 }
 
-TEST_F(ProfileTest, PlayLevelCountsFromOneWhileLevelKeepsWhatWasWritten) {
+TEST_F(ProfileTest, LevelAndBalanceWritesBeyondTheirRangesStoreTheNearestBoundWithAWarning) {
     Profile* profile = Profile::Instance();
-    const std::vector<std::pair<int, int>> levels = {{1, 1}, {3, 3}, {0, 1}, {-5, 1}};
-    for (const auto& [written, play] : levels) {
-        profile->Level(written);
-        EXPECT_EQ(profile->Level(), written);
-        EXPECT_EQ(profile->PlayLevel(), play);
+    struct Case {
+        int64_t written;
+        int stored;
+    };
+    const std::vector<Case> levels = {{1, 1},  {3, 3},  {Profile::MAX_LEVEL, Profile::MAX_LEVEL}, {Profile::MAX_LEVEL + 1, Profile::MAX_LEVEL},
+                                      {0, 1}, {-5, 1}, {INT_MAX, Profile::MAX_LEVEL},            {INT_MIN, 1}};
+    for (const Case& c : levels) {
+        SCOPED_TRACE("level " + std::to_string(c.written));
+        LogCapture log;
+        profile->Level(static_cast<int>(c.written));
+        EXPECT_EQ(profile->Level(), c.stored);
+        EXPECT_EQ(profile->PlayLevel(), c.stored);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.written == c.stored ? 0u : 1u);
+    }
+    const std::vector<Case> balances = {{0, 0},   {120, 120}, {Profile::MAX_COINS, Profile::MAX_COINS}, {Profile::MAX_COINS + 1, Profile::MAX_COINS},
+                                        {-1, 0}, {-1500, 0}, {INT_MAX, Profile::MAX_COINS},            {INT_MIN, 0}};
+    for (const Case& c : balances) {
+        SCOPED_TRACE("balance " + std::to_string(c.written));
+        LogCapture log;
+        profile->Coins(static_cast<int>(c.written));
+        EXPECT_EQ(profile->Coins(), c.stored);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.written == c.stored ? 0u : 1u);
+    }
+}
+
+TEST_F(ProfileTest, AddingGemsSaturatesAtTheBoundsInsteadOfOverflowing) {
+    Profile* profile = Profile::Instance();
+    struct Case {
+        int start;
+        int64_t added;
+        int balance;
+        bool saturated;
+    };
+    const std::vector<Case> cases = {
+        {100, 35, 135, false},
+        {Profile::MAX_COINS - 10, 35, Profile::MAX_COINS, true},
+        {Profile::MAX_COINS, INT_MAX, Profile::MAX_COINS, true},
+        {Profile::MAX_COINS, std::numeric_limits<int64_t>::max(), Profile::MAX_COINS, true},
+        {100, -35, 65, false},
+        {10, -35, 0, true},
+        {0, std::numeric_limits<int64_t>::min(), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.added));
+        profile->Coins(c.start);
+        LogCapture log;
+        profile->AddCoins(c.added);
+        EXPECT_EQ(profile->Coins(), c.balance);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.saturated ? 1u : 0u) << "a saturated sum is said";
+    }
+}
+
+TEST_F(ProfileTest, AStoredLevelBalanceOrProgressOutOfRangeIsMendedOnceAndTheTextKept) {
+    struct Case {
+        std::string stored;
+        int level;
+        int coins;
+        float progress;
+        std::vector<std::string> named;
+    };
+    const std::vector<Case> cases = {
+        {R"({"level": -3, "coins": 40})", 1, 40, 0, {"'level' -3"}},
+        {R"({"level": 0, "skinProgress": 0.5})", 1, 0, 0.5f, {"'level' 0"}},
+        {R"({"level": 2000000000, "coins": 2147483000})", Profile::MAX_LEVEL, Profile::MAX_COINS, 0,
+         {"'level' 2000000000", "'coins' 2147483000"}},
+        {R"({"coins": -7, "skinProgress": 7})", 1, 0, 1, {"'coins' -7", "'skinProgress'"}},
+        {R"({"level": 4, "skinProgress": -0.5})", 4, 0, 0, {"'skinProgress'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Prefs::DeleteAll();
+        Prefs::SetString(Profile::SAVE_NAME, c.stored);
+        {
+            World run;
+            LogCapture log;
+            Profile* profile = Profile::Instance();
+            EXPECT_EQ(profile->Level(), c.level);
+            EXPECT_EQ(profile->Coins(), c.coins);
+            EXPECT_EQ(profile->SkinProgress(), c.progress);
+            ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u) << "one line for the record";
+            for (const std::string& field : c.named) EXPECT_TRUE(log.Contains(LogLevel::Warning, field)) << field;
+            EXPECT_EQ(Prefs::GetString(Profile::CORRUPT_SAVE_NAME, "<missing>"), c.stored);
+            run.Frame(kFrame);  // the mended record is written back without waiting for a change
+            UserData saved;
+            ASSERT_TRUE(engine::Json::FromJson(Prefs::GetString(Profile::SAVE_NAME), saved));
+            EXPECT_EQ(saved.level, c.level);
+            EXPECT_EQ(saved.coins, c.coins);
+            EXPECT_EQ(saved.skinProgress, c.progress);
+        }
+        World next;
+        LogCapture log;
+        EXPECT_EQ(Profile::Instance()->Level(), c.level);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "mended once, not at every start";
     }
 }
 

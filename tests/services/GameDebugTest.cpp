@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -179,20 +178,13 @@ TEST_F(GameDebugTest, PrevNeverGoesBelowLevelOne) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "staying at level 1"));
     RunFrames(2);
     for (const std::string& name : LoadedSceneNames()) EXPECT_NE(name, "Gameplay") << "nothing changed, nothing reloaded";
-
-    // A level below 1 (written from outside) is mended to 1, which then loads.
-    Profile::Instance()->Level(-3);
-    debug->PrevLevel();
-    EXPECT_EQ(Profile::Instance()->Level(), 1);
-    RunFrames(2);
-    EXPECT_EQ(LoadedSceneNames(), std::vector<std::string>{"Gameplay"});
 }
 
 TEST_F(GameDebugTest, NextAtTheLargestLevelNumberStaysThere) {
-    Profile::Instance()->Level(INT_MAX);
+    Profile::Instance()->Level(Profile::MAX_LEVEL);
     LogCapture log;
     debug->NextLevel();
-    EXPECT_EQ(Profile::Instance()->Level(), INT_MAX);
+    EXPECT_EQ(Profile::Instance()->Level(), Profile::MAX_LEVEL);
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
 }
 

@@ -270,10 +270,10 @@ TEST_F(HudTextTest, GlobalCoinFollowsTheBalance) {
     // Changes while hidden are not heard, but shown on the next appearance.
     go->SetActive(false);
     EXPECT_EQ(EventManager::Instance()->ListenerCount(GameEvent::OnCoinChange), 0u);
-    Profile::Instance()->Coins(-3);
+    Profile::Instance()->Coins(3);
     EXPECT_EQ(label->text, "75");
     go->SetActive(true);
-    EXPECT_EQ(label->text, "-3");
+    EXPECT_EQ(label->text, "3");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -357,6 +358,29 @@ TEST_F(ResultSceneTest, ReplayPaysAtOnceAndStartsANewRunEvenWithASkinWaiting) {
     EXPECT_EQ(Player().Coins(), 45) << "paid once";
     EXPECT_EQ(Player().Level(), 5);
     EXPECT_EQ(loads, Names{"Gameplay"}) << "no skin reward from replay";
+}
+
+TEST_F(ResultSceneTest, AWinAtTheTopLevelAndBalanceSaturatesInsteadOfOverflowing) {
+    struct Case {
+        int earned;
+        int balanceBefore;
+        const char* multiplied;
+    };
+    for (const Case& c : {Case{35, Profile::MAX_COINS - 10, "175"}, Case{INT_MAX, 0, "10737418235"}}) {
+        SCOPED_TRACE("earned " + std::to_string(c.earned));
+        FinishLine::Finished = true;
+        Gem::Earned = c.earned;
+        Player().Level(Profile::MAX_LEVEL);
+        Player().Coins(c.balanceBefore);
+        Open();
+        EXPECT_EQ(Player().Level(), Profile::MAX_LEVEL) << "the last level number stays the last";
+        EXPECT_EQ(Player().Coins(), Profile::MAX_COINS);
+        EXPECT_EQ(Text(screen->xGemText), c.multiplied);
+        screen->OnCloseClicked();
+        screen->OnCollectStep(1);
+        EXPECT_EQ(Text(screen->globalGemText), std::to_string(Profile::MAX_COINS)) << "the count ends on the paid balance";
+        CloseScreen();
+    }
 }
 
 TEST_F(ResultSceneTest, PercentLabelsRoundHalfToEven) {
