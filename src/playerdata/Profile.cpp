@@ -1,12 +1,16 @@
 #include "playerdata/Profile.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/content/Json.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Prefs.h"
@@ -23,6 +27,45 @@ bool BringWithin(int64_t value, int min, int max, int& out, std::string& what) {
     what = std::to_string(value) + " is outside " + std::to_string(min) + ".." + std::to_string(max) + ", " +
            std::to_string(out) + " is kept";
     return false;
+}
+
+/// A record with the value of each field `json` gives that it can take: a field whose value it cannot
+/// take keeps its default, and a number a whole-number field cannot take is read as its whole part
+/// within the int range; one line per such field is added to `problems`.
+UserData ReadFields(const engine::JsonValue& json, std::vector<std::string>& problems) {
+    // Field by field, so one bad value costs that field only and not the player's whole progress.
+    UserData record;
+    const engine::Type& type = engine::TypeRegistry::Get<UserData>();
+    const auto read = [&](const engine::FieldInfo& field, const engine::JsonValue& value, std::string* why) {
+        UserData attempt = record;  // a list that fails half-way must not be left half-read
+        engine::ReadContext context(false);
+        if (!field.Read(&attempt, value, context)) {
+            if (why) *why = context.Error();
+            return false;
+        }
+        record = std::move(attempt);
+        return true;
+    };
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const engine::FieldInfo* field = type.FindField(it.key());
+        if (!field) continue;  // another program's key, or one of an older record: nothing to keep
+        const std::string key = "'" + it.key() + "'";
+        std::string why;
+        if (read(*field, it.value(), &why)) continue;
+        // A number a whole-number field cannot take (a fraction, or beyond 32 bits): its whole part,
+        // within the int range, keeps as much of the player's progress as the value can give.
+        if (it.value().is_number()) {
+            const double whole = std::trunc(it.value().get<double>());
+            const int64_t nearest = static_cast<int64_t>(std::clamp(whole, double{INT_MIN}, double{INT_MAX}));
+            if (read(*field, engine::JsonValue(nearest), nullptr)) {
+                problems.push_back(key + " " + engine::Json::Dump(it.value()) + ": " + why + ", read as " +
+                                   std::to_string(nearest));
+                continue;
+            }
+        }
+        problems.push_back(key + ": " + why + ", its default is kept");
+    }
+    return record;
 }
 
 }  // namespace
@@ -103,15 +146,18 @@ void Profile::LoadData() {
         return;
     }
     const std::string text = Prefs::GetString(SAVE_NAME);
+    engine::JsonValue json;
+    std::string_view rest;
     std::string error;
-    UserData loaded;
-    if (!engine::Json::FromJson(text, loaded, &error)) {
+    if (!engine::Json::ParseLeadingObject(text, json, rest, &error)) {
         data_ = UserData{};
         KeepCopy(text, "Profile: the saved '" + std::string(SAVE_NAME) + "' could not be read (" + error +
                            "); playing on from a new record");
         return;
     }
     std::vector<std::string> problems;
+    UserData loaded = ReadFields(json, problems);
+    if (!rest.empty()) problems.push_back(std::to_string(rest.size()) + " bytes of text after the record were left out");
     Mend(loaded, problems);
     data_ = std::move(loaded);
     if (problems.empty()) return;

@@ -19,9 +19,9 @@ class Profile : public Singleton<Profile> {
 public:
     /// Preferences key of the record (a key, although it reads like a file name).
     static constexpr const char* SAVE_NAME = "user.dat";
-    /// Preferences key under which stored "user.dat" text that could not be read is kept, so a bad
-    /// save does not silently cost the player their progress at the next save. Written once: a later
-    /// unreadable record does not replace an earlier copy.
+    /// Preferences key under which stored "user.dat" text that the load could not read whole, or had to
+    /// mend, is kept, so a bad save does not silently cost the player their progress at the next save.
+    /// Written once: a later such record does not replace an earlier copy.
     static constexpr const char* CORRUPT_SAVE_NAME = "user.dat.corrupt";
     /// The shop's save key; ClearUserData deletes a file of that name too.
     static constexpr const char* SHOP_SAVE_NAME = "shop_save";

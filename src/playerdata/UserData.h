@@ -1,6 +1,7 @@
 #pragma once
 // The player's saved progress, stored by Profile as one JSON object under "user.dat" (keys are the
-// field names, in this order). A key missing from a stored record leaves the field at its default.
+// field names, in this order). A key missing from a stored record leaves the field at its default, and
+// so does a value the field cannot take (Profile reads the record field by field).
 
 #include <string>
 #include <vector>

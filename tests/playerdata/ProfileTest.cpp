@@ -68,6 +68,31 @@ protected:
     }
     void TearDown() override { Prefs::SetStore(nullptr); }
 
+    /// Starts with `stored` as the saved profile, which the load has to mend: one warning holding each
+    /// of `said`, the text kept under the corrupt key, the mended record written back at the next frame
+    /// without waiting for a change, and a start from that with nothing left to mend. Returns the
+    /// record written back.
+    static UserData LoadMended(const std::string& stored, const std::vector<std::string>& said) {
+        Prefs::DeleteAll();
+        Prefs::SetString(Profile::SAVE_NAME, stored);
+        UserData saved;
+        {
+            World run;  // a start of the application
+            LogCapture log;
+            Profile::Instance();
+            EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u) << "one line for the record";
+            for (const std::string& piece : said) EXPECT_TRUE(log.Contains(LogLevel::Warning, piece)) << piece;
+            EXPECT_EQ(Prefs::GetString(Profile::CORRUPT_SAVE_NAME, "<missing>"), stored);
+            run.Frame(kFrame);
+            EXPECT_TRUE(engine::Json::FromJson(Prefs::GetString(Profile::SAVE_NAME), saved)) << "written back whole";
+        }
+        World next;
+        LogCapture log;
+        Profile::Instance();
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "mended once, not at every start";
+        return saved;
+    }
+
     int saves = 0;
     World world;
 };
@@ -191,6 +216,48 @@ TEST_F(ProfileTest, UnreadableRecordLoadsDefaultsAndIsKeptOnceUnderTheCorruptKey
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "'user.dat.corrupt'"));
 }
 
+TEST_F(ProfileTest, AStoredRecordIsReadFieldByFieldSoOneBadValueCostsOnlyThatField) {
+    // A record of a player well into the game, with one field (or the text after it) spoilt.
+    const auto record = [](const std::string& coins, const std::string& level, const std::string& owned,
+                           const std::string& after = "") {
+        return R"({"vip":true,"firstOpen":false,"rateShowed":false,"coins":)" + coins + R"(,"level":)" + level +
+               R"(,"currentSkin":"Mint","ownedSkins":)" + owned +
+               R"(,"skinProgress":0.5,"unlockSkinIndex":2,"keyAmount":0})" + after;
+    };
+    struct Case {
+        std::string stored;
+        int coins;
+        int level;
+        std::vector<std::string> owned;
+        /// Pieces of the one warning line.
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {record("3000000000", "7", R"(["Mint"])"), Profile::MAX_COINS, 7, {"Mint"},
+         {"'coins' 3000000000", "'coins' 2147483647 is outside"}},
+        {record("120", "3.7", R"(["Mint"])"), 120, 3, {"Mint"}, {"'level' 3.7", "read as 3"}},
+        {record("120", "-2.5", R"(["Mint"])"), 120, 1, {"Mint"}, {"'level' -2.5", "'level' -2 is outside"}},
+        {record("120", "1e300", R"(["Mint"])"), 120, Profile::MAX_LEVEL, {"Mint"}, {"'level' 1e+300"}},
+        {record("120", "7", "null"), 120, 7, {}, {"'ownedSkins'", "its default is kept"}},
+        {record("120", "7", R"(["Mint", 7])"), 120, 7, {}, {"'ownedSkins'"}},
+        {record("120", "true", R"(["Mint"])"), 120, 1, {"Mint"}, {"'level'", "its default is kept"}},
+        {record("120", "7", R"(["Mint"])", R"( {"coins": 0})"), 120, 7, {"Mint"}, {"after the record"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const UserData saved = LoadMended(c.stored, c.said);
+        EXPECT_EQ(saved.coins, c.coins);
+        EXPECT_EQ(saved.level, c.level);
+        EXPECT_EQ(saved.ownedSkins, c.owned);
+        // The fields around the bad one keep their values.
+        EXPECT_EQ(saved.skinProgress, 0.5f);
+        EXPECT_EQ(saved.unlockSkinIndex, 2);
+        EXPECT_EQ(saved.currentSkin, "Mint");
+        EXPECT_TRUE(saved.vip);
+        EXPECT_FALSE(saved.firstOpen);
+    }
+}
+
 TEST_F(ProfileTest, CreateNewSkinProgressRestartsTowardsTheNextSkin) {
     Prefs::SetString(Profile::SAVE_NAME, R"({"skinProgress": 1, "unlockSkinIndex": 2})");
     Profile* profile = Profile::Instance();
@@ -275,29 +342,10 @@ TEST_F(ProfileTest, AStoredLevelBalanceOrProgressOutOfRangeIsMendedOnceAndTheTex
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        Prefs::DeleteAll();
-        Prefs::SetString(Profile::SAVE_NAME, c.stored);
-        {
-            World run;
-            LogCapture log;
-            Profile* profile = Profile::Instance();
-            EXPECT_EQ(profile->Level(), c.level);
-            EXPECT_EQ(profile->Coins(), c.coins);
-            EXPECT_EQ(profile->SkinProgress(), c.progress);
-            ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u) << "one line for the record";
-            for (const std::string& field : c.named) EXPECT_TRUE(log.Contains(LogLevel::Warning, field)) << field;
-            EXPECT_EQ(Prefs::GetString(Profile::CORRUPT_SAVE_NAME, "<missing>"), c.stored);
-            run.Frame(kFrame);  // the mended record is written back without waiting for a change
-            UserData saved;
-            ASSERT_TRUE(engine::Json::FromJson(Prefs::GetString(Profile::SAVE_NAME), saved));
-            EXPECT_EQ(saved.level, c.level);
-            EXPECT_EQ(saved.coins, c.coins);
-            EXPECT_EQ(saved.skinProgress, c.progress);
-        }
-        World next;
-        LogCapture log;
-        EXPECT_EQ(Profile::Instance()->Level(), c.level);
-        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "mended once, not at every start";
+        const UserData saved = LoadMended(c.stored, c.named);
+        EXPECT_EQ(saved.level, c.level);
+        EXPECT_EQ(saved.coins, c.coins);
+        EXPECT_EQ(saved.skinProgress, c.progress);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/content/Json.h"
 
+#include <sstream>
+
 namespace engine {
 
 bool Json::ParseObject(std::string_view text, JsonValue& out, std::string* error) {
@@ -17,6 +19,26 @@ bool Json::ParseObject(std::string_view text, JsonValue& out, std::string* error
         if (error) *error = "expected a JSON object";
         return false;
     }
+    return true;
+}
+
+bool Json::ParseLeadingObject(std::string_view text, JsonValue& out, std::string_view& rest, std::string* error) {
+    // The stream form of the parser stops after the first value instead of requiring the end of the
+    // input, and leaves the stream just past it.
+    std::istringstream in{std::string(text)};
+    JsonValue leading;
+    try {
+        in >> leading;
+    } catch (const JsonValue::exception&) {
+        return ParseObject(text, out, error);  // its error says where the text went wrong
+    }
+    std::streamoff end = in.tellg();
+    if (end < 0) end = static_cast<std::streamoff>(text.size());
+    // Through ParseObject, so the leading text is held to what every JSON read is held to.
+    if (!ParseObject(text.substr(0, static_cast<size_t>(end)), out, error)) return false;
+    rest = text.substr(static_cast<size_t>(end));
+    const size_t first = rest.find_first_not_of(" \t\r\n");
+    rest = first == std::string_view::npos ? std::string_view{} : rest.substr(first);
     return true;
 }
 

@@ -30,6 +30,10 @@ public:
 
     /// Parses text that must hold one JSON object; never throws.
     static bool ParseObject(std::string_view text, JsonValue& out, std::string* error = nullptr);
+    /// Parses the JSON object at the start of `text`; `rest` gets the text after it, leading blanks
+    /// skipped (empty when the object is all there is). False when the text does not start with one.
+    static bool ParseLeadingObject(std::string_view text, JsonValue& out, std::string_view& rest,
+                                   std::string* error = nullptr);
     /// Compact (indent < 0) or indented text; invalid UTF-8 in strings is replaced, never thrown on.
     static std::string Dump(const JsonValue& value, int indent = -1);
 

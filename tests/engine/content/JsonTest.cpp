@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ContentFixture.h"
@@ -125,3 +126,36 @@ TEST(JsonTest, InvalidUtf8InAStringIsWrittenWithoutThrowing) {
 }
 
 }  // namespace
+
+TEST(JsonTest, ALeadingObjectIsReadAndTheTextAfterItHandedBack) {
+    struct Case {
+        std::string text;
+        bool read;
+        std::string rest;
+        size_t keys;
+    };
+    const std::vector<Case> cases = {
+        {"{}", true, "", 0},
+        {" \n{\"a\": [1, {\"b\": 2}]}\n\t ", true, "", 1},
+        {R"({"a": 1}  and more)", true, "and more", 1},
+        {R"({"a": "}"}{"b": 2})", true, R"({"b": 2})", 1},  // a brace in a string does not end the object
+        {R"({"a": 1} {"a": 2)", true, R"({"a": 2)", 1},
+        {R"({"a": 1)", false, "", 0},
+        {"[1, 2] tail", false, "", 0},
+        {"x{}", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::JsonValue value;
+        std::string_view rest = "unchanged";
+        std::string error;
+        ASSERT_EQ(Json::ParseLeadingObject(c.text, value, rest, &error), c.read);
+        if (!c.read) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(value.size(), c.keys);
+    }
+}
