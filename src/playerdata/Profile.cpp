@@ -104,6 +104,12 @@ void Profile::AddCoins(int64_t amount) {
     StoreCoins(data_.coins + std::clamp<int64_t>(amount, -(int64_t{1} << 40), int64_t{1} << 40));
 }
 
+bool Profile::SpendCoins(int price) {
+    if (price < 0 || price > data_.coins) return false;
+    StoreCoins(data_.coins - price);
+    return true;
+}
+
 void Profile::StoreCoins(int64_t value) {
     if (std::string what; !BringWithin(value, 0, MAX_COINS, data_.coins, what))
         engine::Log::Warning("Profile: the gem balance " + what);

@@ -45,6 +45,9 @@ public:
     void Coins(int value);
     /// Coins(balance + amount), the sum made without overflow and saturated at 0 and MAX_COINS.
     void AddCoins(int64_t amount);
+    /// Takes `price` (≥ 0) from the balance when it holds that much: true. Otherwise false, and
+    /// nothing changes (no save, no OnCoinChange).
+    bool SpendCoins(int price);
     /// Number of the level to play next, 1..MAX_LEVEL.
     int Level() const { return data_.level; }
     /// Stores the level within 1..MAX_LEVEL.

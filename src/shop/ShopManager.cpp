@@ -25,21 +25,25 @@ void Remove(std::vector<std::string>& list, const std::string& id) {
 /// An id as a JSON string: quoted, with control characters escaped, so saved text cannot break a log line.
 std::string Quoted(const std::string& id) { return engine::Json::Dump(engine::JsonValue(id)); }
 
-/// The catalogue with ids that cannot be resource names left out, one error line each.
+/// The catalogue with ids that cannot be resource names left out (an error line each) and each id
+/// listed once (a warning for each repeat): a skin listed twice would get two tiles, and a random
+/// unlock would pay once per tile.
 std::shared_ptr<const ShopData> LoadCatalogue() {
     std::shared_ptr<const ShopData> loaded = engine::Resources::LoadAsset<ShopData>(ShopManager::CATALOGUE_NAME);
     if (!loaded) return nullptr;
-    const auto unsafe = [](const std::string& id) { return !ShopManager::IsSafeSkinId(id); };
-    if (std::none_of(loaded->skinList.begin(), loaded->skinList.end(), unsafe)) return loaded;
-    auto checked = std::make_shared<ShopData>(*loaded);
+    const std::string asset = "ShopManager: the catalogue '" + std::string(ShopManager::CATALOGUE_NAME) + "' lists the skin ";
+    auto checked = std::make_shared<ShopData>();
     for (const std::string& id : loaded->skinList) {
         std::string why;
         if (!ShopManager::IsSafeSkinId(id, &why))
-            Log::Error("ShopManager: the catalogue '" + std::string(ShopManager::CATALOGUE_NAME) + "' lists the skin " +
-                       Quoted(id) + ", which is not a plain resource name (" + why +
+            Log::Error(asset + Quoted(id) + ", which is not a plain resource name (" + why +
                        "); it is left out: rename it in the asset");
+        else if (Contains(checked->skinList, id))
+            Log::Warning(asset + Quoted(id) + " more than once; it is kept at its first place only: remove the repeat");
+        else
+            checked->skinList.push_back(id);
     }
-    std::erase_if(checked->skinList, unsafe);
+    if (checked->skinList == loaded->skinList) return loaded;
     return checked;
 }
 

@@ -135,8 +135,10 @@ void ShopScene::UnlockRandom() {
     for (const auto& handle : tiles) {
         ShopItemView* tile = handle.Get();
         if (!tile || tile->Id() != drawn) continue;
-        profile->Coins(profile->Coins() - ShopManager::UNLOCK_RANDOM_PRICE);
+        // One skin, one price, even if two tiles showed it.
+        if (!profile->SpendCoins(ShopManager::UNLOCK_RANDOM_PRICE)) break;
         if ((tile = handle.Get())) tile->Unlock();
+        break;
     }
     RefreshUI();
 }

@@ -63,7 +63,8 @@ public:
     float snapForce = 50;
 
     /// Button handler: with gems enough, grants and wears a uniformly drawn skin that is not owned,
-    /// paying the price once for each tile of that skin. Nothing with too few gems or every skin owned.
+    /// paying the price once, through its first tile (a drawn skin without a tile costs nothing). Nothing
+    /// with too few gems or every skin owned.
     void UnlockRandom();
     /// Button handler: adds rewardCoinAmount gems.
     void GetCoin();

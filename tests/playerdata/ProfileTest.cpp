@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -321,6 +322,38 @@ TEST_F(ProfileTest, AddingGemsSaturatesAtTheBoundsInsteadOfOverflowing) {
         profile->AddCoins(c.added);
         EXPECT_EQ(profile->Coins(), c.balance);
         EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.saturated ? 1u : 0u) << "a saturated sum is said";
+    }
+}
+
+TEST_F(ProfileTest, NoWayOfSpendingTakesTheBalanceBelowZero) {
+    Profile* profile = Profile::Instance();
+    struct Case {
+        const char* path;
+        int start;
+        std::function<void(Profile&)> spend;
+        int balance;
+    };
+    // SpendCoins says whether it paid: exactly when the balance held the (non-negative) price.
+    const auto spend = [](int price) {
+        return [price](Profile& p) { EXPECT_EQ(p.SpendCoins(price), price >= 0 && price <= p.Coins()); };
+    };
+    const std::vector<Case> cases = {
+        {"SpendCoins, the price exactly", 1500, spend(1500), 0},
+        {"SpendCoins, one gem short", 1499, spend(1500), 1499},
+        {"SpendCoins, twice the price", 3000, spend(1500), 1500},
+        {"SpendCoins, nothing", 0, spend(0), 0},
+        {"SpendCoins, a negative price", 100, spend(-5), 100},
+        {"SpendCoins, the whole largest balance", Profile::MAX_COINS, spend(Profile::MAX_COINS), 0},
+        {"AddCoins, more taken than held", 1000, [](Profile& p) { p.AddCoins(-1500); }, 0},
+        {"AddCoins, the lowest amount", 10, [](Profile& p) { p.AddCoins(std::numeric_limits<int64_t>::min()); }, 0},
+        {"Coins, a negative balance", 1000, [](Profile& p) { p.Coins(1000 - 1500); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        profile->Coins(c.start);
+        c.spend(*profile);
+        EXPECT_EQ(profile->Coins(), c.balance);
+        EXPECT_GE(profile->Coins(), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -276,6 +277,23 @@ TEST_F(ShopManagerTest, CatalogueIdsThatAreNoPlainResourceNamesAreLeftOutWithAnE
     EXPECT_EQ(shop->CurrentSkin(), "A");
 }
 
+TEST_F(ShopManagerTest, ACatalogueThatListsASkinAgainKeepsItAtItsFirstPlaceWithAWarningNamingIt) {
+    WriteCatalogue({"Default", "A", "A", "B", "Default", "A"});
+    LogCapture log;
+    ShopManager* shop = Start();
+    EXPECT_EQ(shop->Data().skinList, (Ids{"Default", "A", "B"}));
+    const auto lines = [&](const std::string& fragment) {
+        return std::count_if(log.Entries().begin(), log.Entries().end(), [&](const engine::LogEntry& entry) {
+            return entry.level == LogLevel::Warning && entry.message.find(fragment) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(lines(R"("A" more than once)"), 2) << "one line per repeat";
+    EXPECT_EQ(lines(R"("Default" more than once)"), 1);
+    shop->Unlock("A", true);
+    shop->Unlock("B", true);
+    EXPECT_TRUE(shop->IsFullSkin()) << "three skins, all owned";
+}
+
 // --- Models and previews -------------------------------------------------------------------------
 
 TEST_F(ShopManagerTest, ModelsAndPreviewsAreFoundByIdAndAnUnsafeIdIsAnError) {
@@ -318,6 +336,8 @@ TEST_F(ShopManagerTest, TheShippedCatalogueStartsWithDefaultAndEverySkinIsABodyN
         EXPECT_NE(model->GetRoot().GetComponent<Player>(), nullptr);
     }
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
+    EXPECT_EQ(engine::Resources::LoadAsset<ShopData>(ShopManager::CATALOGUE_NAME)->skinList, skins)
+        << "every skin is listed once";
 }
 
 }  // namespace

@@ -347,6 +347,34 @@ TEST_F(ShopTest, RandomUnlockNeedsThePriceAnUnownedSkinAndItsTile) {
     }
 }
 
+TEST_F(ShopTest, ASkinListedTwiceInTheCatalogueHasOneTileAndCostsOnePrice) {
+    struct Case {
+        int coins;
+        int balance;
+    };
+    WriteCatalogue({"Default", "Mint", "Mint"});
+    for (const Case& c : {Case{1500, 0}, Case{3000, 1500}, Case{1499, 1499}}) {
+        SCOPED_TRACE(c.coins);
+        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        LogCapture log;
+        Shop().Init();
+        EXPECT_EQ(Shop().Data().skinList, (Ids{"Default", "Mint"}));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, R"("Mint" more than once)"));
+        Player().Coins(c.coins);
+        MakeShop(1, 3);
+        const Ids ids = TileIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), "Mint"), 1) << "one tile per skin";
+
+        shop->UnlockRandom();
+        EXPECT_EQ(Player().Coins(), c.balance);
+        const Ids& owned = Shop().Record().owned;
+        EXPECT_EQ(std::count(owned.begin(), owned.end(), "Mint"), c.coins >= 1500 ? 1 : 0);
+        world.Destroy(canvas);
+        world.Destroy(holder);
+        world.FlushDestroyed();
+    }
+}
+
 TEST_F(ShopTest, GemsFromTheAddButtonEnableTheUnlockButton) {
     Player().Coins(1000);
     MakeShop(2, 3);
