@@ -61,16 +61,15 @@ bool ShopManager::IsSafeSkinId(const std::string& id, std::string* why) {
 void ShopManager::Init() {
     shopData_ = LoadCatalogue();
     ShopSave record;
-    if (Prefs::HasKey(SAVE_NAME)) {
-        // Unreadable text leaves an empty record, without a message; the next change overwrites it.
-        if (engine::Json::FromJson(Prefs::GetString(SAVE_NAME), record)) DropUnusableIds(record);
-        else record = ShopSave{};
-    } else {
-        if (record.owned.empty() && shopData_ && !shopData_->skinList.empty()) {
-            record.owned.push_back(shopData_->skinList.front());
-            record.currentSkin = shopData_->skinList.front();
-        }
+    std::string error;
+    if (!Prefs::HasKey(SAVE_NAME)) {
+        record = NewRecord();
         Log::Warning("Init shop data!");
+    } else if (const std::string text = Prefs::GetString(SAVE_NAME); engine::Json::FromJson(text, record, &error)) {
+        DropUnusableIds(record);
+    } else {
+        KeepUnreadable(text, error);
+        record = NewRecord();
     }
     // No record selects nothing: an empty worn skin would make the skin loader look for "Skins/".
     if (record.currentSkin.empty()) record.currentSkin = DefaultSkin();
@@ -78,24 +77,58 @@ void ShopManager::Init() {
     initialized_ = true;
 }
 
+void ShopManager::KeepUnreadable(const std::string& text, const std::string& error) const {
+    // The next change overwrites the stored text, and with it every skin the player owned: keep it
+    // where it can still be recovered. The first copy is the one worth keeping.
+    const std::string what = "ShopManager: the saved '" + std::string(SAVE_NAME) + "' could not be read (" + error +
+                             "); starting afresh with " + Quoted(DefaultSkin());
+    if (Prefs::HasKey(CORRUPT_SAVE_NAME)) {
+        Log::Warning(what + "; an earlier copy is already kept under '" + CORRUPT_SAVE_NAME + "'");
+    } else {
+        Prefs::SetString(CORRUPT_SAVE_NAME, text);
+        Log::Warning(what + "; the stored text is kept under '" + CORRUPT_SAVE_NAME + "'");
+    }
+}
+
+ShopManager::ShopSave ShopManager::NewRecord() const {
+    ShopSave record;
+    if (shopData_ && !shopData_->skinList.empty()) {
+        record.owned.push_back(shopData_->skinList.front());
+        record.currentSkin = shopData_->skinList.front();
+    }
+    return record;
+}
+
 void ShopManager::DropUnusableIds(ShopSave& record) const {
-    std::vector<std::string> dropped;
-    const auto unusable = [&](const std::string& id) {
-        if (IsUsableId(id)) return false;
-        if (!Contains(dropped, id)) dropped.push_back(id);
-        return true;
+    std::vector<std::string> unused;
+    const auto note = [&](const std::string& id) {
+        if (!Contains(unused, id)) unused.push_back(id);
     };
-    std::erase_if(record.owned, unusable);
+    const auto wearable = [this](const std::string& id) { return IsUsableId(id); };
+    // An owned id that is only missing from this catalogue is the player's still: a later catalogue
+    // may bring the skin back. It is kept, and never worn. One that cannot be a resource name goes.
+    std::erase_if(record.owned, [&](const std::string& id) {
+        if (!wearable(id)) note(id);
+        return !IsSafeSkinId(id);
+    });
     // A granted id that can never be worn would keep the shop button's notice on for good.
-    std::erase_if(record.newUnlocks, unusable);
-    const bool wornDropped = !record.currentSkin.empty() && unusable(record.currentSkin);
-    if (wornDropped) record.currentSkin = DefaultSkin();
-    if (dropped.empty()) return;
+    std::erase_if(record.newUnlocks, [&](const std::string& id) {
+        if (wearable(id)) return false;
+        note(id);
+        return true;
+    });
+    const bool wornUnusable = !record.currentSkin.empty() && !wearable(record.currentSkin);
+    if (wornUnusable) {
+        note(record.currentSkin);
+        record.currentSkin = DefaultSkin();
+    }
+    if (unused.empty()) return;
     std::string list;
-    for (const std::string& id : dropped) list += (list.empty() ? "" : ", ") + Quoted(id);
+    for (const std::string& id : unused) list += (list.empty() ? "" : ", ") + Quoted(id);
     Log::Warning("ShopManager: the saved '" + std::string(SAVE_NAME) +
-                 "' names skins that are not in the catalogue or are not plain resource names; ignored: " + list +
-                 (wornDropped ? "; the worn skin was among them, so " + Quoted(record.currentSkin) + " is worn" : ""));
+                 "' names skins that are not in the catalogue or are not plain resource names, which are never worn "
+                 "(owned ones in plain names stay owned for a later catalogue): " +
+                 list + (wornUnusable ? "; the worn skin was among them, so " + Quoted(record.currentSkin) + " is worn" : ""));
 }
 
 bool ShopManager::IsUsableId(const std::string& id) const {
@@ -168,8 +201,11 @@ bool ShopManager::IsFullSkin() const {
     if (!shopData_)
         Log::Error("ShopManager: IsFullSkin asked with no '" + std::string(CATALOGUE_NAME) +
                    "' catalogue; answering full (there is no skin to win). Add the asset to the content");
-    const size_t count = shopData_ ? shopData_->skinList.size() : 0;
-    return data_.owned.size() >= count;
+    if (!shopData_) return true;
+    // Owned ids the catalogue does not have are no skins to count.
+    const auto owned = std::count_if(data_.owned.begin(), data_.owned.end(),
+                                     [&](const std::string& id) { return Contains(shopData_->skinList, id); });
+    return static_cast<size_t>(owned) >= shopData_->skinList.size();
 }
 
 void ShopManager::SaveData() { Prefs::SetString(SAVE_NAME, engine::Json::ToJson(data_)); }

@@ -10,8 +10,11 @@
 //   }
 //
 // A saved record is user-editable, and a skin id becomes a resource path: when it is loaded, ids that
-// are not in the catalogue or are not plain resource names are dropped with a warning, and a worn skin
-// dropped that way (or none at all) gives way to the default, so no saved text ever builds a path.
+// are not plain resource names are dropped with a warning, and a worn skin that is not in the
+// catalogue (or none at all) gives way to the default, so no saved text ever builds a path. An owned
+// id that is merely not in the catalogue stays in the record (a later catalogue may bring it back) but
+// is never worn. Stored text that cannot be read is kept once under CORRUPT_SAVE_NAME, and the shop
+// starts afresh as on a first start.
 
 #include <memory>
 #include <string>
@@ -48,6 +51,9 @@ public:
 
     /// Preferences key of the stored record.
     static constexpr const char* SAVE_NAME = "shop_save";
+    /// Preferences key under which stored text that could not be read is kept, so the owned skins can
+    /// still be recovered after the next save. Written once: a later unreadable record does not replace it.
+    static constexpr const char* CORRUPT_SAVE_NAME = "shop_save.corrupt";
     /// Resource name of the catalogue asset.
     static constexpr const char* CATALOGUE_NAME = "ShopData";
     /// The skin SkinInProgress never picks first; also worn when there is no catalogue to name one.
@@ -63,8 +69,9 @@ public:
     static bool IsSafeSkinId(const std::string& id, std::string* why = nullptr);
 
     /// Loads the catalogue and the stored record (a new one, with the first catalogue skin owned and
-    /// worn and the warning "Init shop data!", when nothing is stored; an empty one, silently, when the
-    /// stored text cannot be read). Also run at creation. Writes nothing.
+    /// worn, when nothing is stored, with the warning "Init shop data!", or when the stored text cannot
+    /// be read, with a warning and the text kept under CORRUPT_SAVE_NAME). Also run at creation. Writes
+    /// nothing else.
     void Init();
     /// Whether Init has run.
     bool Initialized() const { return initialized_; }
@@ -89,8 +96,8 @@ public:
     /// True when the profile holds at least UNLOCK_RANDOM_PRICE gems or a granted skin waits unworn.
     bool HasNew();
     bool IsNew(const std::string& skinName);
-    /// Entries in the owned list ≥ skins in the catalogue (a duplicate counts). Without a catalogue:
-    /// true, after an error line (there is nothing to win).
+    /// Entries in the owned list that are catalogue skins ≥ skins in the catalogue (a duplicate counts).
+    /// Without a catalogue: true, after an error line (there is nothing to win).
     bool IsFullSkin() const;
     /// Writes the whole record as compact JSON under SAVE_NAME (the store decides when it reaches disk).
     void SaveData();
@@ -121,11 +128,16 @@ private:
     void InitIfNeeded() {
         if (!initialized_) Init();
     }
-    /// Drops the ids of a stored record that no skin can be made of, and wears the default in place of
-    /// a dropped or missing worn skin.
+    /// Drops the ids of a stored record that cannot be resource names, and the granted ids that cannot
+    /// be worn; wears the default in place of a worn skin that cannot be worn.
     void DropUnusableIds(ShopSave& record) const;
-    /// Whether a stored id names a skin: safe, and in the catalogue when there is one.
+    /// Whether a stored id names a skin that can be worn: safe, and in the catalogue when there is one.
     bool IsUsableId(const std::string& id) const;
+    /// A first start's record: the first catalogue skin owned and worn.
+    ShopSave NewRecord() const;
+    /// Keeps unreadable stored text under CORRUPT_SAVE_NAME unless a copy is there already; one warning
+    /// naming `error`, why it could not be read.
+    void KeepUnreadable(const std::string& text, const std::string& error) const;
     std::shared_ptr<const ShopData> shopData_;
     bool initialized_ = false;
     ShopSave data_;

@@ -1,11 +1,14 @@
 // Fuzz target for the shop's "shop_save" record: any bytes stored under the key, then the shop made
-// as at start with the shipped catalogue. Whatever the text, every id the shop keeps is a catalogue
-// skin (a saved id becomes a resource path), a skin is worn, and the shop's save reads back whole.
+// as at start with the shipped catalogue. Whatever the text, every id the shop keeps is a plain
+// resource name (a saved id becomes a resource path), the worn and the granted ones are catalogue
+// skins, unreadable text is kept under "shop_save.corrupt" with a first start's record in play, and
+// the shop's save reads back whole.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "engine/content/Json.h"
@@ -34,7 +37,10 @@ bool InCatalogue(const ShopData& catalogue, const std::string& id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PrepareContent();
     Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-    Prefs::SetString(ShopManager::SAVE_NAME, fuzz::AsText(data, size));
+    const std::string text(fuzz::AsText(data, size));
+    Prefs::SetString(ShopManager::SAVE_NAME, text);
+    ShopManager::ShopSave stored;
+    const bool readable = engine::Json::FromJson(text, stored);
     {
         engine::LogCapture log;
         engine::World world;
@@ -43,8 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(shop->HasCatalogue(), "the shipped catalogue did not load");
         const ShopData& catalogue = shop->Data();
         const ShopManager::ShopSave& record = shop->Record();
-        for (const auto* list : {&record.owned, &record.newUnlocks})
-            for (const std::string& id : *list) Check(InCatalogue(catalogue, id), "a kept id is not in the catalogue");
+        for (const std::string& id : record.owned) Check(ShopManager::IsSafeSkinId(id), "an owned id is not a safe id");
+        for (const std::string& id : record.newUnlocks)
+            Check(InCatalogue(catalogue, id), "a granted id is not in the catalogue");
+        Check(readable != Prefs::HasKey(ShopManager::CORRUPT_SAVE_NAME), "a copy kept of readable text, or lost");
+        if (!readable) {
+            Check(Prefs::GetString(ShopManager::CORRUPT_SAVE_NAME) == text, "the copy is not the stored text");
+            Check(record.owned == std::vector<std::string>{catalogue.skinList.front()}, "not afresh after unreadable text");
+        }
         Check(InCatalogue(catalogue, shop->CurrentSkin()), "the worn skin is not in the catalogue");
         Check(ShopManager::IsSafeSkinId(shop->CurrentSkin()), "the worn skin is not a safe id");
         (void)shop->SkinInProgress(static_cast<int>(size) - 8);

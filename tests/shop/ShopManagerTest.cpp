@@ -200,12 +200,14 @@ struct MendCase {
     ShopSave expected;
     /// Whether the load warns (one line).
     bool warns;
+    /// Whether the stored text is kept under the corrupt key.
+    bool copied = false;
 };
 void PrintTo(const MendCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredRecordTest : public ShopManagerTest, public ::testing::WithParamInterface<MendCase> {};
 
-TEST_P(StoredRecordTest, LoadsWithOnlyCatalogueIdsAndNeverBuildsAPathOfTheRest) {
+TEST_P(StoredRecordTest, WearsOnlyCatalogueSkinsAndNeverBuildsAPathOfTheRest) {
     WriteCatalogue({"Default", "A", "B"});
     Prefs::SetString(ShopManager::SAVE_NAME, GetParam().stored);
     LogCapture log;
@@ -215,6 +217,8 @@ TEST_P(StoredRecordTest, LoadsWithOnlyCatalogueIdsAndNeverBuildsAPathOfTheRest) 
     EXPECT_EQ(log.Count(LogLevel::Warning, "Init shop data!"), 0u);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << "no dropped id reached a resource lookup";
     EXPECT_EQ(Prefs::GetString(ShopManager::SAVE_NAME), GetParam().stored) << "stays until the next change";
+    EXPECT_EQ(Prefs::GetString(ShopManager::CORRUPT_SAVE_NAME, "<none>"), GetParam().copied ? GetParam().stored : "<none>");
+    EXPECT_EQ(shop->CurrentSkin(), GetParam().expected.currentSkin) << "only a catalogue skin is worn";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         MendCase{"OwnedWithJunk",
                  R"({"owned":["Default","Ghost","../x","A","","a\nb","A"],"newUnlocks":["../x"],"rvLocks":["../x"],)"
                  R"("currentSkin":"A"})",
-                 {{"Default", "A", "A"}, {}, {"../x"}, "A"}, true},
+                 {{"Default", "Ghost", "A", "A"}, {}, {"../x"}, "A"}, true},
         MendCase{"NoWornSkinWearsTheDefault", R"({"owned":["A"]})", {{"A"}, {}, {}, "Default"}, false},
-        MendCase{"UnreadableIsAnEmptyRecordSilently", "not json at all", {{}, {}, {}, "Default"}, false},
-        MendCase{"WrongKindIsUnreadable", R"({"owned":"Default"})", {{}, {}, {}, "Default"}, false}),
+        MendCase{"UnreadableStartsAfreshWithACopyKept", "not json at all", {{"Default"}, {}, {}, "Default"}, true, true},
+        MendCase{"WrongKindIsUnreadable", R"({"owned":"Default"})", {{"Default"}, {}, {}, "Default"}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopManagerTest, TheWarningNamesTheIgnoredIdsAndTheSkinWornInstead) {
@@ -246,6 +250,48 @@ TEST_F(ShopManagerTest, TheWarningNamesTheIgnoredIdsAndTheSkinWornInstead) {
     const std::string& line = log.Entries()[0].message;
     EXPECT_NE(line.find(R"("Ghost", "../x")"), std::string::npos) << line;
     EXPECT_NE(line.find(R"(so "Default" is worn)"), std::string::npos) << line;
+}
+
+TEST_F(ShopManagerTest, AnOwnedSkinTheCatalogueLostStaysOwnedUnwornUntilACatalogueBringsItBack) {
+    WriteCatalogue({"Default", "A"});
+    Store({{"Default", "Ghost"}, {}, {}, "Ghost"});
+    ShopManager* shop = Start();
+    EXPECT_EQ(shop->CurrentSkin(), "Default");
+    EXPECT_TRUE(shop->Owned("Ghost"));
+    EXPECT_FALSE(shop->IsFullSkin()) << "an id the catalogue does not have is no skin to count";
+    EXPECT_EQ(shop->SkinInProgress(0), "A");
+    shop->Unlock("A", false);
+    EXPECT_TRUE(shop->IsFullSkin());
+    ShopSave saved;
+    ASSERT_TRUE(engine::Json::FromJson(Prefs::GetString(ShopManager::SAVE_NAME), saved));
+    EXPECT_EQ(saved.owned, (Ids{"Default", "Ghost", "A"})) << "kept through a save";
+
+    WriteCatalogue({"Default", "A", "Ghost"});
+    shop = Start();
+    EXPECT_TRUE(shop->Owned("Ghost"));
+    EXPECT_TRUE(shop->IsFullSkin());
+    shop->CurrentSkin("Ghost");
+    EXPECT_EQ(Start()->CurrentSkin(), "Ghost") << "worn again once the catalogue has it";
+}
+
+TEST_F(ShopManagerTest, UnreadableTextIsKeptOnceAndTheShippedCatalogueStartsAfresh) {
+    engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    Prefs::SetString(ShopManager::SAVE_NAME, R"({"owned":["Default","Mint"],"currentSkin":"Mint")");
+    LogCapture log;
+    ShopManager* shop = Start();
+    EXPECT_EQ(shop->Record(), (ShopSave{{"Default"}, {}, {}, "Default"})) << "as on a first start";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Init shop data!"), 0u);
+    ASSERT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'shop_save.corrupt'"));
+    const std::string first = Prefs::GetString(ShopManager::CORRUPT_SAVE_NAME);
+    EXPECT_EQ(first, R"({"owned":["Default","Mint"],"currentSkin":"Mint")");
+
+    shop->CurrentSkin("Default");  // the next change overwrites the record, not the copy
+    Prefs::SetString(ShopManager::SAVE_NAME, "second bad text");
+    log.Clear();
+    Start();
+    EXPECT_EQ(Prefs::GetString(ShopManager::CORRUPT_SAVE_NAME), first) << "the first copy is the one kept";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "already kept"));
 }
 
 // --- Without a catalogue, and a catalogue with bad ids -------------------------------------------
