@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "FuzzCheck.h"
 #include "engine/content/Json.h"
@@ -38,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     Prefs::SetString(Profile::SAVE_NAME, text);
     UserData expected;
-    const bool clean = engine::Json::FromJson(text, expected) && InRange(expected);
+    // The JSON library ends its input at a NUL byte; the profile counts what follows as text after
+    // the record, which is not clean.
+    engine::JsonValue leading;
+    std::string_view rest;
+    const bool clean = engine::Json::FromJson(text, expected) && InRange(expected) &&
+                       engine::Json::ParseLeadingObject(text, leading, rest) && rest.empty();
     std::string saved;
     {
         engine::LogCapture log;
