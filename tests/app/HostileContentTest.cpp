@@ -219,4 +219,34 @@ TEST_F(HostileContentTest, ContentAskingForMoreThanItsCapsIsRefusedAtLoadWithThe
     }
 }
 
+TEST_F(HostileContentTest, AFontWhoseOffsetsPointOutsideTheFileIsRefusedAndTheGameDrawsWithoutIt) {
+    // The glyph index points past the end of the outlines: stb_truetype would read there on the first
+    // label it draws, and the developer overlay's copy of it on building its atlas.
+    const fs::path font = content / "Fonts" / "DejaVuSans-Bold.ttf";
+    std::string bytes = ReadText(font);
+    const auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    size_t loca = 0;
+    for (size_t entry = 12; entry < 12 + 16 * ((uint8_t(bytes[4]) << 8) | uint8_t(bytes[5])); entry += 16)
+        if (bytes.compare(entry, 4, "loca") == 0) loca = u32(entry + 8);
+    ASSERT_NE(loca, 0u);
+    for (size_t i = 0; i < 64; ++i) bytes[loca + 4 + i] = '\xff';
+    WriteText(font, bytes);
+
+    const fs::path shot = tmp / "shot.png";
+    const Ended ended = RunChild({"formula-runner", "--offscreen", "--frames", "30", "--screenshot", shot.string(),
+                                  "--content", content.string(), "--data-dir", data.string()});
+    EXPECT_ENDED_CLEANLY(ended);
+    EXPECT_EQ(LinesWith({"[error]", "font 'Fonts/DejaVuSans-Bold' (" + font.string() + "): its 'loca' table points glyph",
+                         "text in it draws nothing"})
+                  .size(),
+              1u)
+        << log;
+    EXPECT_EQ(LinesWith({"[warning]", "debug GUI: the font " + font.string() + " is not used"}).size(), 1u) << log;
+    EXPECT_TRUE(fs::is_regular_file(shot)) << "the frame was still drawn";
+}
+
 }  // namespace

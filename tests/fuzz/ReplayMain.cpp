@@ -13,7 +13,7 @@
 #include <vector>
 
 // The targets, each built with its LLVMFuzzerTestOneInput renamed to FuzzInput_<name>.
-#define FR_FUZZ_TARGETS(X) X(formula) X(user_dat) X(shop_save) X(prefs_file) X(template) X(input_script)
+#define FR_FUZZ_TARGETS(X) X(formula) X(user_dat) X(shop_save) X(prefs_file) X(template) X(input_script) X(font)
 #define FR_DECLARE(name) extern "C" int FuzzInput_##name(const uint8_t* data, size_t size);
 FR_FUZZ_TARGETS(FR_DECLARE)
 

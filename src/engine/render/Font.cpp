@@ -6,6 +6,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"
+#include "engine/render/FontFile.h"
 
 // The one place stb_truetype (and the rectangle packer it bakes atlases with) is compiled. Static, so
 // another copy linked in (Dear ImGui carries its own) cannot clash with ours.
@@ -99,28 +100,6 @@ std::string CodepointName(uint32_t cp) {
     return buffer;
 }
 
-uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
-           bytes[at + 3];
-}
-
-/// Whether the bytes start like a single TrueType or OpenType font whose table directory and tables lie
-/// inside the file. stb_truetype trusts its input and reads wherever the file's offsets point, so a
-/// damaged or wrong file is turned away here rather than read out of bounds.
-bool LooksLikeAFont(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < 12) return false;
-    const uint32_t tag = ReadU32(bytes, 0);
-    if (tag != 0x00010000 && tag != 0x74727565 /* true */ && tag != 0x4F54544F /* OTTO */) return false;
-    const size_t tables = (size_t{bytes[4]} << 8) | bytes[5];
-    if (tables == 0 || 12 + 16 * tables > bytes.size()) return false;
-    for (size_t i = 0; i < tables; ++i) {
-        const size_t entry = 12 + 16 * i;
-        const uint64_t offset = ReadU32(bytes, entry + 8), length = ReadU32(bytes, entry + 12);
-        if (offset + length > bytes.size()) return false;
-    }
-    return true;
-}
-
 std::unordered_map<std::string, std::shared_ptr<const Font>>& Cache() {
     static std::unordered_map<std::string, std::shared_ptr<const Font>> cache;
     return cache;
@@ -159,17 +138,18 @@ std::shared_ptr<const Font> Font::Load(std::string_view name) {
         Log::Error("font '" + std::string(name) + "': " + why + "; text in it draws nothing");
         font = std::shared_ptr<const Font>(new Font(std::string(name)));
     } else {
-        font = FromBytes(std::string(name), std::move(bytes));
+        font = FromBytes(std::string(name), std::move(bytes), path.string());
     }
     cache.emplace(key, font);
     return font;
 }
 
-std::shared_ptr<const Font> Font::FromBytes(std::string label, std::vector<uint8_t> bytes) {
+std::shared_ptr<const Font> Font::FromBytes(std::string label, std::vector<uint8_t> bytes, const std::string& file) {
     std::shared_ptr<Font> font(new Font(std::move(label)));
     std::string why;
     if (!font->Bake(std::move(bytes), why)) {
-        Log::Error("font '" + font->name_ + "': " + why + "; text in it draws nothing");
+        Log::Error("font '" + font->name_ + "'" + (file.empty() ? "" : " (" + file + ")") + ": " + why +
+                   "; text in it draws nothing");
         return std::shared_ptr<const Font>(new Font(font->name_));
     }
     return font;
@@ -181,7 +161,9 @@ bool Font::Bake(std::vector<uint8_t> bytes, std::string& why) {
     auto data = std::make_unique<Data>();
     data->bytes = std::move(bytes);
     const unsigned char* file = data->bytes.data();
-    if (!LooksLikeAFont(data->bytes) || !stbtt_InitFont(&data->info, file, 0)) {
+    // stb_truetype follows the file's offsets wherever they point; they are checked first.
+    if (!FontFile::Check(data->bytes, why)) return false;
+    if (!stbtt_InitFont(&data->info, file, 0)) {
         why = "not a TrueType font stb_truetype can read";
         return false;
     }

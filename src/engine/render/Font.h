@@ -53,9 +53,11 @@ public:
     /// The font of that resource name, loaded and baked on first use and cached by file. Never null: a
     /// font that cannot be loaded logs one error and comes back unusable (IsLoaded false, lays out nothing).
     static std::shared_ptr<const Font> Load(std::string_view name);
-    /// A font from a TTF file's bytes, not cached; `label` names it in log lines. Unusable (after one
-    /// error line) when the bytes are no font stb_truetype can read or no atlas fits them.
-    static std::shared_ptr<const Font> FromBytes(std::string label, std::vector<uint8_t> bytes);
+    /// A font from a TTF file's bytes, not cached; `label` names it in log lines, with `file` when
+    /// given. Unusable (after one error line) when the bytes are no font stb_truetype can read safely
+    /// (FontFile::Check) or no atlas fits them.
+    static std::shared_ptr<const Font> FromBytes(std::string label, std::vector<uint8_t> bytes,
+                                                 const std::string& file = {});
     /// Forgets every cached font (tests; content reloads). Fonts still held elsewhere stay valid.
     static void ClearCache();
 

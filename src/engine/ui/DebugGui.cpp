@@ -11,8 +11,13 @@
 #include <array>
 #include <cfloat>
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
@@ -22,6 +27,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/render/FontFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/DebugGuiDrawer.h"
@@ -122,12 +128,23 @@ bool DebugGui::EnsureStarted() {
     fonts.emplace_back(SYSTEM_FONT);
     std::error_code ec;
     for (const std::filesystem::path& path : fonts) {
-        // Checked first: the atlas asserts on a file it cannot open.
+        // Checked first: the atlas asserts on a file it cannot open, and the stb_truetype inside
+        // Dear ImGui reads a damaged font out of bounds or asserts on it just as ours would.
         if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why = "it cannot be read";
+        if (in.bad() || bytes.empty() || bytes.size() > INT32_MAX || !FontFile::Check(bytes, why)) {
+            Log::Warning("debug GUI: the font " + path.string() + " is not used: " + why);
+            continue;
+        }
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
-        impl_->font = io.Fonts->AddFontFromFileTTF(path.c_str(), FONT_PIXELS, &config);
+        // The atlas takes the copy over and frees it with its own allocator.
+        void* copy = IM_ALLOC(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(copy));
+        impl_->font = io.Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()), FONT_PIXELS, &config);
         if (impl_->font) break;
     }
     if (!impl_->font) {
