@@ -75,7 +75,20 @@ function mountSaves() {
   });
 }
 
+// When the first frame was done (ms since the page's navigation started) and how long each frame
+// function took, for bench/web to read.
+var frameStats = {firstFrameAt: null, durations: []};
+var frameStartedAt = 0;
+
 var Module = {
+  frameStats: frameStats,
+  preMainLoop: function () { frameStartedAt = performance.now(); },
+  postMainLoop: function () {
+    var now = performance.now();
+    if (frameStats.firstFrameAt === null) frameStats.firstFrameAt = now;
+    // Enough for a whole level at 60 frames a second, and bounded.
+    if (frameStats.durations.length < 20000) frameStats.durations.push(now - frameStartedAt);
+  },
   canvas: document.getElementById("canvas"),
   arguments: argumentsFromAddress(window.location.search),
   preRun: [mountSaves],
