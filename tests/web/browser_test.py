@@ -3,10 +3,12 @@
 
   browser_test.py SITE_FOLDER NATIVE_GAME
 
-Three runs, each in a fresh browser profile: an autoplayed level 1 that must end as the native
+Runs, each in a fresh browser profile: an autoplayed level 1 that must end as the native
 `--headless --autoplay --level 1` run of the same seed does (outcome, gems, height, girth); a first
-load that shows a drawn frame and logs no console error; and level 1 played to a win by touch, after
-which a reload must find level 2 saved. Prints "N passed, N failed" last.
+load that shows a drawn frame and logs no console error; level 1 played to a win by touch, after
+which a reload must find level 2 saved; a second visit with the network gone (the service worker's
+files); and a browser without IndexedDB, which gets a notice and a game that still runs. Prints
+"N passed, N failed" last.
 """
 
 import functools
@@ -210,6 +212,38 @@ def test_touch_win_is_saved_across_a_reload(base, profile):
         driver.quit()
 
 
+def test_second_visit_plays_offline(base, profile):
+    driver = start_browser(profile)
+    try:
+        open_game(driver, base + "/")
+        # The service worker has stored the game's files once it is active.
+        wait_for(driver, "return navigator.serviceWorker.controller !== null", LOAD_SECONDS, "the service worker")
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                               {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        open_game(driver, base + "/?level=2")
+        # Served by the worker, not by a browser cache that happened to keep the files.
+        assert driver.execute_script("return navigator.serviceWorker.controller !== null"), \
+            "the offline page is not the service worker's"
+    finally:
+        driver.quit()
+
+
+def test_a_browser_without_storage_says_so_and_plays_on(base, profile):
+    driver = start_browser(profile)
+    try:
+        # As a browser that offers no IndexedDB (some private modes).
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "Object.defineProperty(window, 'indexedDB', {value: undefined});"})
+        open_game(driver, base + "/")
+        notice = driver.execute_script("var n = document.getElementById('notice'); return n.hidden ? '' : n.textContent")
+        assert "cannot be saved" in notice, f"the notice reads {notice!r}"
+        time.sleep(2)
+        assert driver.execute_script("return frameStats.durations.length") > 10, "the game does not run on"
+    finally:
+        driver.quit()
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -218,7 +252,10 @@ def main():
     base = f"http://127.0.0.1:{server.server_address[1]}"
     tests = [("autoplayed level 1 ends as the native run does", lambda p: test_autoplay_matches_native(base, game, p)),
              ("the first load draws a frame and logs no console error", lambda p: test_first_load_draws_without_errors(base, p)),
-             ("level 1 won by touch is level 2 after a reload", lambda p: test_touch_win_is_saved_across_a_reload(base, p))]
+             ("level 1 won by touch is level 2 after a reload", lambda p: test_touch_win_is_saved_across_a_reload(base, p)),
+             ("a second visit plays with the network gone", lambda p: test_second_visit_plays_offline(base, p)),
+             ("without storage the page says so and plays on",
+              lambda p: test_a_browser_without_storage_says_so_and_plays_on(base, p))]
     passed = failed = 0
     for name, run in tests:
         started = time.monotonic()
