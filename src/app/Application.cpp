@@ -245,7 +245,9 @@ public:
     /// and the services are handed back. The run's exit code.
     int Finish();
 
-    bool Paced() const { return window_ && !FixedFrames(); }
+    /// A window someone looks at is held to the frame rate, fixed frames or not; offscreen runs go
+    /// as fast as the CPU allows.
+    bool Paced() const { return window_ && !window_->IsOffscreen(); }
 
 private:
     /// Offscreen and autoplayed runs have frames of exactly 1/60 s, so they are the same run on every
