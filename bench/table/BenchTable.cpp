@@ -26,6 +26,8 @@ using nlohmann::json;
 
 std::vector<json> entries;
 std::vector<std::string> probeStartup, probeMemory;
+/// bench/web's figures of the browser version; null when not measured.
+json web;
 
 std::optional<double> Median(std::vector<double> values) {
     if (values.empty()) return std::nullopt;
@@ -142,8 +144,15 @@ int main(int argc, char** argv) {
             probeStartup = ReadLines(path);
         } else if (flag == "--memory") {
             probeMemory = ReadLines(path);
+        } else if (flag == "--web") {
+            std::ifstream in(path);
+            web = json::parse(in, nullptr, false);
+            if (web.is_discarded() || !web.is_object()) {
+                std::fprintf(stderr, "bench_table: %s is not bench/web's output\n", path.c_str());
+                web = nullptr;
+            }
         } else {
-            std::fprintf(stderr, "usage: bench_table [--json FILE]... [--startup FILE] [--memory FILE]\n");
+            std::fprintf(stderr, "usage: bench_table [--json FILE]... [--startup FILE] [--memory FILE] [--web FILE]\n");
             return 2;
         }
     }
@@ -156,6 +165,15 @@ int main(int argc, char** argv) {
     const std::optional<double> rss = ProbeFigure(probeMemory, "max_rss_kb");
     const std::optional<double> startup = ProbeFigure(probeStartup, "marker_ms");
     const std::optional<double> botAllocations = Figure("BM_SteadyHeadlessFrameAllocations", "bot_allocations_per_frame");
+
+    const auto webFigure = [&](const char* key) {
+        return web.is_object() && web.contains(key) && web[key].is_number() ? std::optional<double>(web[key].get<double>())
+                                                                              : std::nullopt;
+    };
+    const auto megabytes = [](double bytes) { return Format(bytes / 1e6, 2) + " MB"; };
+    const std::optional<double> webRaw = webFigure("download_bytes");
+    const std::optional<double> webP90 = webFigure("frame_p90_ms");
+    const std::optional<double> webLoads = webFigure("loads");
 
     const std::vector<Row> rows = {
         {"engine dispatch of one `Update` hook, per component per frame (10,000 components; `FrameWithUpdateHooks`)",
@@ -199,6 +217,16 @@ int main(int argc, char** argv) {
                     (botAllocations ? "; the bot's own: " + Format(*botAllocations, 1) + " a frame" : "");
          },
          "0", [](double v) { return v == 0; }},
+        {"browser download: the game's .wasm + .js + .data, gzip-compressed (level 6) and raw", webFigure("download_gzip_bytes"),
+         [&](double bytes) { return megabytes(bytes) + (webRaw ? " (raw " + megabytes(*webRaw) + ")" : ""); }, "≤ 8 MB gzip",
+         below(8e6)},
+        {"browser: page load to the first frame, headless Chromium over SwiftShader (" +
+             std::string(webLoads && *webLoads == 1 ? "1 load" : "median of " + Format(webLoads.value_or(0), 0) + " loads") +
+             ")",
+         webFigure("first_frame_ms"), [](double v) { return Format(v, 0) + " ms"; }, "≤ 2 s", below(2000)},
+        {"browser: a level-1 frame at 540×960 in headless Chromium, the frame function's time (autoplayed, median frame)",
+         webFigure("frame_ms"), [&](double v) { return Format(v, 1) + " ms" + (webP90 ? " (p90 " + Format(*webP90, 1) + " ms)" : ""); },
+         "≤ 16.7 ms", below(16.7)},
     };
 
     std::printf("| what | figure | goal | met |\n|---|---|---|---|\n");

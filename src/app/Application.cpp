@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -34,6 +33,7 @@
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopToast.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -63,8 +63,6 @@ constexpr const char* LOG_FILE_NAME = "formula-runner.log";
 constexpr const char* STATE_FOLDER_NAME = "state";
 /// The previous run's log, kept so a crash report can still be read after restarting.
 constexpr const char* PREVIOUS_LOG_FILE_NAME = "formula-runner.log.1";
-/// Frames per second a window run is held to when the game sets no target frame rate.
-constexpr int DEFAULT_WINDOW_FRAME_RATE = 60;
 /// Headless and offscreen frames are always exactly this long, so a run is the same on every machine.
 constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
 /// The scene --capture-skins runs, and the folder below its DIR that receives the pictures.
@@ -221,9 +219,6 @@ void HandBackServices() {
     Log::OpenFile({});
 }
 
-/// Runs before each frame, and says whether the run is over (nothing more to see).
-using BeforeFrame = std::function<bool()>;
-
 /// Follows a --capture-skins run: finds the scene's CaptureSkin, asks the run to stop once it is done,
 /// and says how it went.
 class CaptureWatch {
@@ -267,79 +262,257 @@ private:
     std::string error_;
 };
 
-/// Fixed-length frames as fast as the CPU allows, until `frames` ran, a quit was requested or
-/// `beforeFrame` (may be empty) says the run is over.
-void RunHeadlessLoop(engine::World& world, std::optional<uint64_t> frames, const BeforeFrame& beforeFrame) {
-    for (uint64_t frame = 0; !frames || frame < *frames; ++frame) {
-        if (engine::Application::IsQuitRequested()) break;
-        if (beforeFrame && beforeFrame()) break;
-        world.Frame(HEADLESS_FRAME_SECONDS);
-        engine::Prefs::Tick(engine::Time::UnscaledTime());
-    }
-}
-
-/// What a run with a window (or offscreen) is asked to show and keep.
-struct WindowRun {
-    engine::Window& window;
-    engine::Renderer& renderer;
-    std::optional<uint64_t> frames;
-    /// Empty: no screenshot.
-    fs::path screenshot;
-    /// Runs before each frame; may be empty. Its answer is ignored: a window stays until closed.
-    BeforeFrame beforeFrame;
+/// The files and objects a run is given once its command line and folders were checked.
+struct RunInputs {
+    LaunchOptions options;
+    bool capturing = false;
+    fs::path captureFolder;
+    std::unique_ptr<engine::ScriptedInputSource> script;
+    std::unique_ptr<std::ofstream> recordFile;
+    WorldSetup setup;
 };
 
-/// Frames until `frames` ran or a quit was requested: events, the frame (real time in a window, fixed
-/// 1/60 s offscreen), the screenshot of the last frame before it is swapped away, the swap, then pacing
-/// to the target frame rate. While the window is paused (unfocused or minimised) no frames run. False
-/// when the screenshot could not be written.
-bool RunWindowLoop(engine::World& world, const WindowRun& run) {
-    using Clock = std::chrono::steady_clock;
-    const bool fixedFrames = run.window.IsOffscreen();
-    bool shotTaken = false, shotWritten = true;
-    auto takeShot = [&] {
-        shotTaken = true;
-        shotWritten = run.renderer.SaveScreenshot(run.screenshot);
-    };
-    Clock::time_point last = Clock::now();
-    uint64_t frame = 0;
-    while (!run.frames || frame < *run.frames) {
-        run.window.PollEvents();
-        if (engine::Application::IsQuitRequested()) break;
-        if (run.window.IsPaused()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            // Time spent away is not game time.
-            last = Clock::now();
-            continue;
-        }
-        const Clock::time_point start = Clock::now();
-        // The first frame has no previous one to measure from: it counts as one at 60 fps.
-        const double dt = fixedFrames || frame == 0 ? HEADLESS_FRAME_SECONDS
-                                                    : std::chrono::duration<double>(start - last).count();
-        last = start;
-        if (run.beforeFrame) run.beforeFrame();
-        world.Frame(dt);
-        engine::Prefs::Tick(engine::Time::UnscaledTime());
-        ++frame;
-        const bool lastFrame = engine::Application::IsQuitRequested() || (run.frames && frame >= *run.frames);
-        if (lastFrame && !run.screenshot.empty()) takeShot();
-        run.window.SwapBuffers();
-        if (lastFrame) break;
-        // Vsync normally sets the pace; where it does nothing (a virtual display, a driver that
-        // ignores it) the target frame rate caps the loop, 60 when the game has set none.
-        const int target = engine::Application::GetTargetFrameRate();
-        const int fps = target > 0 ? target : DEFAULT_WINDOW_FRAME_RATE;
-        if (!fixedFrames)
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(1.0 / fps)));
+/// One run of the game, from the world's creation to the exit code, driven one frame at a time by
+/// the platform's main loop. It lives on the heap: in the browser the loop outlives the call that
+/// started it.
+class GameRun {
+public:
+    GameRun(RunInputs inputs, std::unique_ptr<engine::Window> window)
+        : in_(std::move(inputs)), options_(in_.options), window_(std::move(window)) {}
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    /// Where the window's pause events go: the world once there is one, nothing before.
+    void OnPauseChanged(bool paused) {
+        if (world_ && windowLoop_) SetApplicationPaused(*world_, paused);
     }
-    if (!run.screenshot.empty() && !shotTaken) {
+
+    /// Creates the world, its subsystems and the first scenes.
+    void Start();
+    /// One pass of the loop.
+    engine::FrameOutcome Frame();
+    /// After the last frame: reports, quit hooks, the final save, then the world and the window go
+    /// and the services are handed back. The run's exit code.
+    int Finish();
+
+    /// A window someone looks at is held to the frame rate, fixed frames or not; offscreen runs go
+    /// as fast as the CPU allows.
+    bool Paced() const { return window_ && !window_->IsOffscreen(); }
+
+private:
+    /// Offscreen and autoplayed runs have frames of exactly 1/60 s, so they are the same run on every
+    /// machine (and in the browser as on the desktop).
+    bool FixedFrames() const { return !window_ || window_->IsOffscreen() || options_.autoplay; }
+    /// The frames the run is held to: --frames, or the capture's cap.
+    std::optional<uint64_t> FrameLimit() const {
+        return in_.capturing && !options_.frames ? std::optional<uint64_t>(CAPTURE_MAX_FRAMES) : options_.frames;
+    }
+    /// Runs before each frame, and says whether the run is over (nothing more to see).
+    bool BeforeFrame();
+    engine::FrameOutcome HeadlessFrame();
+    engine::FrameOutcome WindowFrame();
+    void TakeShot() {
+        shotTaken_ = true;
+        screenshotWritten_ = renderer_->SaveScreenshot(options_.screenshotFile);
+    }
+
+    RunInputs in_;
+    const LaunchOptions& options_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<QuitOnSignals> quitOnSignals_;
+    std::unique_ptr<engine::World> world_;
+    engine::Renderer* renderer_ = nullptr;
+    bool windowLoop_ = false;
+    std::unique_ptr<Autoplay> bot_;
+    std::unique_ptr<RunReport> report_;
+    CaptureWatch captureWatch_;
+    std::unique_ptr<Soak> soak_;
+    /// An input script may go on through the screens (collect, replay, the shop): it runs to --frames.
+    /// A soak goes on until it has played its runs.
+    bool playsOn_ = false;
+    uint64_t frame_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    bool shotTaken_ = false;
+    bool screenshotWritten_ = true;
+};
+
+void GameRun::Start() {
+    quitOnSignals_ = std::make_unique<QuitOnSignals>();
+    world_ = std::make_unique<engine::World>();
+    engine::World& world = *world_;
+    engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
+    // Right after the input: a press on the screen UI is the UI's before any game code reads it.
+    world.GetOrAddSubsystem<engine::UiEvents>();
+    if (options_.autoplay) {
+        bot_ = std::make_unique<Autoplay>(input);
+        bot_->SetPlaysOn(options_.soak.has_value());
+    } else if (in_.script)
+        input.SetSource(std::move(in_.script));
+    else if (window_ && !window_->IsOffscreen())
+        input.SetSource(window_->CreateInputSource());
+    if (in_.recordFile) input.SetRecorder(std::make_unique<engine::InputRecorder>(*in_.recordFile));
+    // Headless runs keep the null backend, which records what would have sounded.
+    if (!options_.headless) world.GetOrAddSubsystem<engine::AudioSystem>().OpenDevice();
+    // Before anything reads the profile: the level host picks its template from it on start-up.
+    if (options_.level) Profile::Instance()->Level(*options_.level);
+    if (!options_.reportFile.empty()) {
+        const Profile* profile = Profile::Instance();
+        report_ = std::make_unique<RunReport>(world, profile ? profile->PlayLevel() : 1, options_.reportFile);
+    }
+    if (options_.soak) soak_ = std::make_unique<Soak>(*options_.soak, stdout);
+    if (in_.setup) {
+        in_.setup(world);
+    } else if (in_.capturing) {
+        CaptureSkin::SetPictureRoot(in_.captureFolder);
+        Log::Info(std::string(PROGRAM_NAME) + ": capturing the skins into " + Quoted(in_.captureFolder));
+        if (engine::Resources::Exists(std::string("Scenes/") + CAPTURE_SCENE))
+            engine::SceneManager::LoadScene(CAPTURE_SCENE);
+        else
+            Log::Error(std::string("no scene file 'Scenes/") + CAPTURE_SCENE +
+                       ".json' in the content folder; nothing to capture the skins with");
+    } else {
+        // The start-up scene's components keep themselves across loads (GameManager starts
+        // analytics); the gameplay scene then takes its place, and its level host opens the rest.
+        if (engine::Resources::Exists(std::string("Scenes/") + STARTUP_SCENE))
+            engine::SceneManager::LoadScene(STARTUP_SCENE);
+        // --scene starts with another scene in the gameplay scene's place (a screen to look at).
+        const std::string firstScene =
+            options_.scene.empty() ? std::string(SceneName(SceneID::Gameplay)) : options_.scene;
+        if (engine::Resources::Exists("Scenes/" + firstScene))
+            engine::SceneManager::LoadScene(firstScene);
+        else
+            Log::Warning("no scene file 'Scenes/" + firstScene +
+                         ".json' in the content folder; starting with no scene");
+    }
+    playsOn_ = !options_.inputFile.empty() || soak_;
+    if (window_) {
+        renderer_ = &world.GetOrAddSubsystem<engine::Renderer>();
+        // The screen UI over the 3D frame, and the developer overlay over both.
+        world.GetOrAddSubsystem<engine::UiRenderer>();
+        world.GetOrAddSubsystem<engine::DebugGui>().AttachWindow(*window_);
+        windowLoop_ = true;
+    }
+    last_ = std::chrono::steady_clock::now();
+}
+
+bool GameRun::BeforeFrame() {
+    if (!bot_ && !report_ && !in_.capturing) return false;
+    if (in_.capturing) captureWatch_.Check(*world_);
+    if (soak_) soak_->Check();
+    if (bot_) bot_->Steer(*world_);
+    // Headless, the result screen is where the run ends: there is nobody to look at it.
+    return report_ && report_->Written() && !playsOn_;
+}
+
+engine::FrameOutcome GameRun::Frame() { return window_ ? WindowFrame() : HeadlessFrame(); }
+
+/// Fixed-length frames until --frames ran, a quit was requested or there is nothing more to see.
+engine::FrameOutcome GameRun::HeadlessFrame() {
+    const std::optional<uint64_t> limit = FrameLimit();
+    if (limit && frame_ >= *limit) return engine::FrameOutcome::Over;
+    if (engine::Application::IsQuitRequested()) return engine::FrameOutcome::Over;
+    if (BeforeFrame()) return engine::FrameOutcome::Over;
+    world_->Frame(HEADLESS_FRAME_SECONDS);
+    engine::Prefs::Tick(engine::Time::UnscaledTime());
+    ++frame_;
+    return engine::FrameOutcome::Ran;
+}
+
+/// Events, the frame (real time in a window, fixed 1/60 s when FixedFrames), the screenshot of the
+/// last frame before it is swapped away, then the swap. While the window is paused (unfocused or
+/// minimised) no frames run. Its answer to BeforeFrame is ignored: a window stays until closed.
+engine::FrameOutcome GameRun::WindowFrame() {
+    using Clock = std::chrono::steady_clock;
+    const std::optional<uint64_t> limit = FrameLimit();
+    if (limit && frame_ >= *limit) return engine::FrameOutcome::Over;
+    window_->PollEvents();
+    if (engine::Application::IsQuitRequested()) return engine::FrameOutcome::Over;
+    if (window_->IsPaused()) {
+        // Time spent away is not game time.
+        last_ = Clock::now();
+        return engine::FrameOutcome::Idle;
+    }
+    const Clock::time_point start = Clock::now();
+    // The first frame has no previous one to measure from: it counts as one at 60 fps.
+    const double dt = FixedFrames() || frame_ == 0 ? HEADLESS_FRAME_SECONDS
+                                                   : std::chrono::duration<double>(start - last_).count();
+    last_ = start;
+    BeforeFrame();
+    world_->Frame(dt);
+    engine::Prefs::Tick(engine::Time::UnscaledTime());
+    ++frame_;
+    const bool lastFrame = engine::Application::IsQuitRequested() || (limit && frame_ >= *limit);
+    if (lastFrame && !options_.screenshotFile.empty()) TakeShot();
+    window_->SwapBuffers();
+    return lastFrame ? engine::FrameOutcome::Over : engine::FrameOutcome::Ran;
+}
+
+int GameRun::Finish() {
+    engine::World& world = *world_;
+    bool reportWritten = true;
+    std::string captureError;
+    std::string soakError;
+    if (windowLoop_ && !options_.screenshotFile.empty() && !shotTaken_) {
         // The quit came between frames (closing the window, a signal): the last frame was swapped
         // away, so draw the unchanged world once more.
-        run.renderer.Render();
-        takeShot();
+        renderer_->Render();
+        TakeShot();
     }
-    return shotWritten;
+    windowLoop_ = false;
+    if (report_ && !report_->Finish()) reportWritten = false;
+    if (in_.capturing) {
+        if (!captureWatch_.Done())
+            captureError =
+                "the capture did not finish within " + std::to_string(engine::Time::FrameCount()) + " frames";
+        else
+            captureError = captureWatch_.Error();
+        // A failure is the run's last line (below), once the log is closed.
+        if (captureError.empty())
+            Log::Info(std::string(PROGRAM_NAME) + ": wrote " + std::to_string(captureWatch_.Written()) +
+                      " skin pictures into " + Quoted(in_.captureFolder));
+        CaptureSkin::SetPictureRoot({});
+    }
+    if (soak_) {
+        soakError = !soak_->Done() ? "stopped after " + std::to_string(soak_->RunsPlayed()) + " of " +
+                                         std::to_string(*options_.soak) + " runs"
+                                   : soak_->Error();
+        if (soakError.empty())
+            Log::Info(std::string(PROGRAM_NAME) + ": soak of " + std::to_string(soak_->RunsPlayed()) + " runs done, " +
+                      std::to_string(soak_->RunsWon()) + " won");
+        soak_.reset();
+    }
+    Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
+              " frames");
+    world.Quit();
+    const bool saved = engine::Prefs::Save();
+    // Every report so far, the quit hooks' included, is on disk before the run ends.
+    engine::AnalyticsSink::CloseShared();
+    bot_.reset();
+    report_.reset();
+    renderer_ = nullptr;
+    // OnDisable and OnDestroy of everything left, and the renderer; then the window, whose context the
+    // renderer's GL objects needed.
+    world_.reset();
+    window_.reset();
+    quitOnSignals_.reset();
+
+    bool recorded = true;
+    if (in_.recordFile) {
+        in_.recordFile->flush();
+        recorded = static_cast<bool>(*in_.recordFile);
+        if (!recorded) Log::Error("the input record " + Quoted(options_.recordFile) + " could not be written in full");
+        in_.recordFile->close();
+    }
+
+    // Hand back the process-wide services as a later run (or test) expects to find them. What
+    // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
+    // OnApplicationQuit.
+    HandBackServices();
+    if (!captureError.empty()) PrintError("--capture-skins: " + captureError);
+    if (!soakError.empty()) PrintError("--soak: " + soakError);
+    return saved && recorded && screenshotWritten_ && reportWritten && captureError.empty() && soakError.empty()
+               ? EXIT_CODE_OK
+               : EXIT_CODE_FAILED;
 }
 
 }  // namespace
@@ -421,7 +594,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     // The window opens before the log or the record file is touched, so a machine that cannot show one
     // loses nothing. Its pause events reach the world once there is one.
     engine::Screen::Reset();
-    engine::World* pauseTarget = nullptr;
+    // The window's pause events reach the run once it exists (the slot outlives this call in the browser).
+    auto pauseTarget = std::make_shared<GameRun*>(nullptr);
     std::unique_ptr<engine::Window> window;
     // Verifying the levels plays them headless.
     const bool headless = options.headless || options.verifyLevels;
@@ -431,8 +605,8 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         windowOptions.fullscreen = options.fullscreen;
         if (options.width > 0) windowOptions.width = options.width;
         if (options.height > 0) windowOptions.height = options.height;
-        windowOptions.onPauseChanged = [&pauseTarget](bool paused) {
-            if (pauseTarget) SetApplicationPaused(*pauseTarget, paused);
+        windowOptions.onPauseChanged = [pauseTarget](bool paused) {
+            if (*pauseTarget) (*pauseTarget)->OnPauseChanged(paused);
         };
         std::string error;
         window = engine::Window::Open(std::move(windowOptions), error);
@@ -450,10 +624,10 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     }
 
     // Opened after the script was read, so recording a replay over its own script still works.
-    std::ofstream recordFile;
+    std::unique_ptr<std::ofstream> recordFile;
     if (!options.recordFile.empty()) {
-        recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
+        recordFile = std::make_unique<std::ofstream>(options.recordFile, std::ios::binary | std::ios::trunc);
+        if (!*recordFile) {
             PrintError("--record cannot write " + Quoted(options.recordFile) + ": " +
                        std::error_code(errno, std::generic_category()).message());
             return EXIT_CODE_USAGE;
@@ -485,7 +659,7 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     if (script)
         Log::Info(std::string(PROGRAM_NAME) + ": replaying input from " + Quoted(options.inputFile) + " (" +
                   std::to_string(script->GetEntries().size()) + " changes)");
-    if (recordFile.is_open()) Log::Info(std::string(PROGRAM_NAME) + ": recording input to " + Quoted(options.recordFile));
+    if (recordFile) Log::Info(std::string(PROGRAM_NAME) + ": recording input to " + Quoted(options.recordFile));
 
     if (options.verifyLevels) {
         int verified = EXIT_CODE_FAILED;
@@ -502,134 +676,19 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
     }
 
     // --- The run ---------------------------------------------------------------------------------
-    bool saved = false;
-    bool screenshotWritten = true;
-    bool reportWritten = true;
-    std::string captureError;
-    std::string soakError;
-    {
-        QuitOnSignals quitOnSignals;
-        engine::World world;
-        engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
-        // Right after the input: a press on the screen UI is the UI's before any game code reads it.
-        world.GetOrAddSubsystem<engine::UiEvents>();
-        std::unique_ptr<Autoplay> bot;
-        if (options.autoplay) {
-            bot = std::make_unique<Autoplay>(input);
-            bot->SetPlaysOn(options.soak.has_value());
-        } else if (script)
-            input.SetSource(std::move(script));
-        else if (window && !window->IsOffscreen())
-            input.SetSource(window->CreateInputSource());
-        if (recordFile.is_open()) input.SetRecorder(std::make_unique<engine::InputRecorder>(recordFile));
-        // Headless runs keep the null backend, which records what would have sounded.
-        if (!options.headless) world.GetOrAddSubsystem<engine::AudioSystem>().OpenDevice();
-        // Before anything reads the profile: the level host picks its template from it on start-up.
-        if (options.level) Profile::Instance()->Level(*options.level);
-        std::unique_ptr<RunReport> report;
-        if (!options.reportFile.empty()) {
-            const Profile* profile = Profile::Instance();
-            report = std::make_unique<RunReport>(world, profile ? profile->PlayLevel() : 1, options.reportFile);
-        }
-        CaptureWatch captureWatch;
-        std::unique_ptr<Soak> soak;
-        if (options.soak) soak = std::make_unique<Soak>(*options.soak, stdout);
-        if (setup) {
-            setup(world);
-        } else if (capturing) {
-            CaptureSkin::SetPictureRoot(captureFolder);
-            Log::Info(std::string(PROGRAM_NAME) + ": capturing the skins into " + Quoted(captureFolder));
-            if (engine::Resources::Exists(std::string("Scenes/") + CAPTURE_SCENE))
-                engine::SceneManager::LoadScene(CAPTURE_SCENE);
-            else
-                Log::Error(std::string("no scene file 'Scenes/") + CAPTURE_SCENE +
-                           ".json' in the content folder; nothing to capture the skins with");
-        } else {
-            // The start-up scene's components keep themselves across loads (GameManager starts
-            // analytics); the gameplay scene then takes its place, and its level host opens the rest.
-            if (engine::Resources::Exists(std::string("Scenes/") + STARTUP_SCENE))
-                engine::SceneManager::LoadScene(STARTUP_SCENE);
-            // --scene starts with another scene in the gameplay scene's place (a screen to look at).
-            const std::string firstScene = options.scene.empty() ? std::string(SceneName(SceneID::Gameplay)) : options.scene;
-            if (engine::Resources::Exists("Scenes/" + firstScene))
-                engine::SceneManager::LoadScene(firstScene);
-            else
-                Log::Warning("no scene file 'Scenes/" + firstScene +
-                             ".json' in the content folder; starting with no scene");
-        }
-        BeforeFrame beforeFrame;
-        // An input script may go on through the screens (collect, replay, the shop): it runs to --frames.
-        // A soak goes on until it has played its runs.
-        const bool playsOn = !options.inputFile.empty() || soak;
-        if (bot || report || capturing)
-            beforeFrame = [&] {
-                if (capturing) captureWatch.Check(world);
-                if (soak) soak->Check();
-                if (bot) bot->Steer(world);
-                // Headless, the result screen is where the run ends: there is nobody to look at it.
-                return report && report->Written() && !playsOn;
-            };
-        if (window) {
-            pauseTarget = &world;
-            engine::Renderer& renderer = world.GetOrAddSubsystem<engine::Renderer>();
-            // The screen UI over the 3D frame, and the developer overlay over both.
-            world.GetOrAddSubsystem<engine::UiRenderer>();
-            world.GetOrAddSubsystem<engine::DebugGui>().AttachWindow(*window);
-            const std::optional<uint64_t> frames =
-                capturing && !options.frames ? std::optional<uint64_t>(CAPTURE_MAX_FRAMES) : options.frames;
-            screenshotWritten = RunWindowLoop(world, {*window, renderer, frames, options.screenshotFile, beforeFrame});
-            pauseTarget = nullptr;
-        } else {
-            RunHeadlessLoop(world, options.frames, beforeFrame);
-        }
-        if (report && !report->Finish()) reportWritten = false;
-        if (capturing) {
-            if (!captureWatch.Done())
-                captureError = "the capture did not finish within " + std::to_string(engine::Time::FrameCount()) +
-                               " frames";
-            else
-                captureError = captureWatch.Error();
-            // A failure is the run's last line (below), once the log is closed.
-            if (captureError.empty())
-                Log::Info(std::string(PROGRAM_NAME) + ": wrote " + std::to_string(captureWatch.Written()) +
-                          " skin pictures into " + Quoted(captureFolder));
-            CaptureSkin::SetPictureRoot({});
-        }
-        if (soak) {
-            soakError = !soak->Done() ? "stopped after " + std::to_string(soak->RunsPlayed()) + " of " +
-                                            std::to_string(*options.soak) + " runs"
-                                      : soak->Error();
-            if (soakError.empty())
-                Log::Info(std::string(PROGRAM_NAME) + ": soak of " + std::to_string(soak->RunsPlayed()) +
-                          " runs done, " + std::to_string(soak->RunsWon()) + " won");
-            soak.reset();
-        }
-        Log::Info(std::string(PROGRAM_NAME) + ": quitting after " + std::to_string(engine::Time::FrameCount()) +
-                  " frames");
-        world.Quit();
-        saved = engine::Prefs::Save();
-        // Every report so far, the quit hooks' included, is on disk before the run ends.
-        engine::AnalyticsSink::CloseShared();
-    }  // the world is destroyed here: OnDisable and OnDestroy of everything left, and the renderer
-    window.reset();  // after the renderer, whose GL objects need the window's context
-
-    bool recorded = true;
-    if (recordFile.is_open()) {
-        recordFile.flush();
-        recorded = static_cast<bool>(recordFile);
-        if (!recorded) Log::Error("the input record " + Quoted(options.recordFile) + " could not be written in full");
-        recordFile.close();
-    }
-
-    // Hand back the process-wide services as a later run (or test) expects to find them. What
-    // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
-    // OnApplicationQuit.
-    HandBackServices();
-    if (!captureError.empty()) PrintError("--capture-skins: " + captureError);
-    if (!soakError.empty()) PrintError("--soak: " + soakError);
-    return saved && recorded && screenshotWritten && reportWritten && captureError.empty() && soakError.empty()
-               ? EXIT_CODE_OK
-               : EXIT_CODE_FAILED;
+    auto run = std::make_shared<GameRun>(
+        RunInputs{options, capturing, captureFolder, std::move(script), std::move(recordFile), setup}, std::move(window));
+    *pauseTarget = run.get();
+    run->Start();
+    auto exitCode = std::make_shared<int>(EXIT_CODE_FAILED);
+    const engine::MainLoopOptions loopOptions{.paced = run->Paced()};
+    engine::RunMainLoop([run] { return run->Frame(); },
+                        [run, exitCode, pauseTarget] {
+                            *exitCode = run->Finish();
+                            *pauseTarget = nullptr;
+                        },
+                        loopOptions);
+    return *exitCode;
 }
 
 }  // namespace app

@@ -35,7 +35,8 @@ using WorldSetup = std::function<void(engine::World& world)>;
 /// saved and the analytics file written, then the world is destroyed, then the window closed. Afterwards the log file is closed, the
 /// screen has its default size again, the signal handlers are
 /// restored, the preferences store is an in-memory one and the content cache is empty, so tests can
-/// run it more than once in one process.
+/// run it more than once in one process. In the browser the frames run from the page's callbacks
+/// (RunMainLoop): the call does not come back, and all of the above happens when the run ends.
 int RunApplication(int argc, const char* const* argv, const WorldSetup& setup = {});
 
 /// The application lost (paused = true) or regained focus: runs the world's pause hooks, then, when

@@ -1,7 +1,5 @@
 #include "app/Soak.h"
 
-#include <malloc.h>  // mallinfo2
-
 #include <fstream>
 #include <string_view>
 
@@ -9,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/HeapUse.h"
 #include "frame/SceneID.h"
 #include "level/FinishLine.h"
 #include "playerdata/Profile.h"
@@ -66,7 +65,7 @@ void Soak::OnSceneLoaded(engine::Scene& scene) {
     engine::Application::Quit();
 }
 
-long Soak::HeapInUseKilobytes() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+long Soak::HeapInUseKilobytes() { return static_cast<long>(engine::HeapInUseBytes() / 1024); }
 
 void Soak::TakeSample() {
     const Sample sample{played_, ResidentKilobytes()};

@@ -26,7 +26,7 @@ void Barrier::OnTriggerEnter(engine::Collider& other) {
         body->CalculateWeight(calculation);
     else
         body->CalculateTall(calculation);
-    PlayerContact::Play("punch", 1);
+    PlayerContact::Hit("punch");
 }
 
 void Barrier::KnockAway() {

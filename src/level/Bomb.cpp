@@ -15,5 +15,5 @@ void Bomb::OnTriggerEnter(engine::Collider& other) {
     if (!body) return;
     body->CalculateWeight(calculation);
     body->CalculateTall(calculation);
-    PlayerContact::Play("explosion", 1);
+    PlayerContact::Hit("explosion");
 }

@@ -34,6 +34,6 @@ void Cutter::OnTriggerEnter(engine::Collider& other) {
     }
     engine::Log::Error("cut");
     body->CalculateTall(calculation);
-    PlayerContact::Play("tearing", 1);
+    PlayerContact::Hit("tearing");
     if (col) col->SetEnabled(false);
 }

@@ -1,7 +1,9 @@
 #include "level/PlayerContact.h"
 
+#include "engine/platform/Handheld.h"
 #include "frame/GameConst.h"
 #include "player/Player.h"
+#include "playerdata/UserSettings.h"
 #include "services/SoundManager.h"
 
 bool PlayerContact::IsPlayer(const engine::Collider& other) {
@@ -14,6 +16,12 @@ Player* PlayerContact::FindBody(const engine::Collider& other) {
 
 void PlayerContact::Play(const std::string& key, float volume) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(key, volume);
+}
+
+void PlayerContact::Hit(const std::string& key) {
+    Play(key, 1);
+    UserSettings* settings = UserSettings::Instance();
+    if (settings && settings->VibrateOn()) engine::Handheld::Vibrate();
 }
 
 void PlayerContact::Consume(const engine::Handle<engine::Collider>& col, const engine::Handle<engine::GameObject>& model,

@@ -9,11 +9,13 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Handheld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "level/Bomb.h"
 #include "level/Cutter.h"
 #include "level/Kicker.h"
 #include "level/LevelFixture.h"
+#include "playerdata/UserSettings.h"
 
 namespace leveltest {
 namespace {
@@ -171,6 +173,26 @@ TEST_F(HazardTest, ABombAppliesItsFormulaToGirthThenHeight) {
     EXPECT_TRUE(body->Dead());
     Frames(40);
     EXPECT_TRUE(body->lose);
+}
+
+// A hazard's hit buzzes the phone while the vibration setting is on, and only then (its sound plays
+// either way); a gem taken is no hit.
+TEST_F(HazardTest, HitsVibrateOnlyWhileTheVibrationSettingIsOn) {
+    MakeCharacter();
+    MakeBarrier("-1", 3);
+    Gem* gem = Place<Gem>("Gem", 6);
+    gem->model = Child(gem, "Model");
+    MakeBarrier("-1", 10);
+    UserSettings::Instance()->VibrateOn(true);
+    engine::Handheld::Reset();
+    Frames(1);
+    Walk(8);  // through the first barrier and the gem
+    EXPECT_EQ(Sounds(), (Strings{"punch", "collect"}));
+    EXPECT_EQ(engine::Handheld::VibrateCount(), 1);
+    UserSettings::Instance()->VibrateOn(false);
+    Walk(5);  // through the second barrier
+    EXPECT_EQ(Sounds(), (Strings{"punch", "collect", "punch"}));
+    EXPECT_EQ(engine::Handheld::VibrateCount(), 1);
 }
 
 class CutterTest : public HazardTest {

@@ -22,6 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef __EMSCRIPTEN__
+// The page runs without SharedArrayBuffer, so without threads: the lines are written on the calling
+// thread, a batch at a time, when a Write finds a batch full or old enough, and on Flush and Close.
+constexpr bool WRITER_THREAD = false;
+#else
+constexpr bool WRITER_THREAD = true;
+#endif
+
 std::string NewSessionId() {
     std::random_device device;
     std::string id;
@@ -78,12 +86,25 @@ void AnalyticsSink::Write(std::string_view sink, std::string_view kind, std::str
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(text));
     ++queuedCount_;
+    if (!WRITER_THREAD) {
+        const auto now = std::chrono::steady_clock::now();
+        if (pending_.size() >= options_.batchEvents ||
+            now - lastBatch_ >= std::chrono::duration<double>(options_.batchSeconds)) {
+            lastBatch_ = now;
+            WritePendingHere();
+        }
+        return;
+    }
     if (!writer_.joinable()) writer_ = std::thread(&AnalyticsSink::Run, this);
     if (pending_.size() >= options_.batchEvents) wake_.notify_one();
 }
 
 void AnalyticsSink::Flush() {
     std::unique_lock lock(mutex_);
+    if (!WRITER_THREAD) {
+        WritePendingHere();
+        return;
+    }
     if (!writer_.joinable()) return;
     flushTarget_ = queuedCount_;
     wake_.notify_one();
@@ -91,6 +112,12 @@ void AnalyticsSink::Flush() {
 }
 
 void AnalyticsSink::Close() {
+    if (!WRITER_THREAD) {
+        std::lock_guard lock(mutex_);
+        WritePendingHere();
+        out_.close();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         if (!writer_.joinable()) return;
@@ -130,6 +157,14 @@ void AnalyticsSink::Run() {
 void AnalyticsSink::CloseFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+void AnalyticsSink::WritePendingHere() {
+    if (pending_.empty()) return;
+    std::vector<std::string> batch;
+    batch.swap(pending_);
+    WriteLines(batch);
+    writtenCount_ += batch.size();
 }
 
 bool AnalyticsSink::OpenFile() {

@@ -5,10 +5,13 @@
 //
 // Lines are handed to a writer thread and written in batches (when batchEvents are waiting, else at
 // least every batchSeconds), so a frame never waits on the disk; Flush and Close wait for what was
-// handed over. Before a line would take the file past rotateBytes, the file becomes <file>.1 (an
-// older .1 is dropped) and a new file is started. The player's progress comes first: lines that would
-// leave less than reserveBytes free on the disk are dropped, so a nearly full disk still takes a save.
+// handed over. In the browser, which has no threads, the Write that fills a batch or finds it
+// batchSeconds old writes it, and Flush and Close write what is left. Before a line would take the
+// file past rotateBytes, the file becomes <file>.1 (an older .1 is dropped) and a new file is started.
+// The player's progress comes first: lines that would leave less than reserveBytes free on the disk
+// are dropped, so a nearly full disk still takes a save.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +88,8 @@ public:
 
 private:
     void Run();
+    /// Without a writer thread: writes what is pending on the calling thread (mutex_ held).
+    void WritePendingHere();
     void WriteLines(const std::vector<std::string>& lines);
     bool OpenFile();
     void CloseFile();
@@ -106,6 +111,8 @@ private:
     uint64_t flushTarget_ = 0;
     bool stopping_ = false;
     std::thread writer_;
+    /// Without a writer thread: when the last batch was written.
+    std::chrono::steady_clock::time_point lastBatch_ = std::chrono::steady_clock::now();
 
     // Writer thread only.
     int fd_ = -1;

@@ -11,6 +11,10 @@
 
 #include "engine/log/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -27,6 +31,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+/// The browser opens the address in a new tab (or refuses, as a pop-up blocker may); there is no
+/// program to start.
+bool Spawn(const std::string& /*program*/, const std::string& address, int& error) {
+    error = 0;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
+    return true;
+}
+#else
 /// Starts `program address` in its own process group (a Ctrl-C in the game's terminal does not reach
 /// the browser it opens) with default signal handling; false with `error` set when it did not start.
 bool Spawn(const std::string& program, const std::string& address, int& error) {
@@ -57,6 +70,7 @@ bool Spawn(const std::string& program, const std::string& address, int& error) {
     }).detach();
     return true;
 }
+#endif
 
 }  // namespace
 

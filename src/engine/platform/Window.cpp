@@ -1,8 +1,9 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -13,13 +14,33 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/DebugGui.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+/// WebGL 2, which is GLES 3.0 (GLSL 300 es).
+constexpr int GL_MAJOR = 3;
+constexpr int GL_MINOR = 0;
+constexpr const char* GL_KIND = "ES";
+/// The page's canvas, which SDL draws into.
+constexpr const char* CANVAS = "#canvas";
+/// Device pixels per CSS pixel at most: a phone's 3× screen costs more fill than the picture gains.
+constexpr double MAX_PIXEL_RATIO = 2.0;
+/// The canvas follows the page from FitCanvas, at a capped pixel ratio; SDL's own resizing would
+/// fill the whole page at the full ratio.
+constexpr bool SDL_RESIZES_WINDOW = false;
+#else
 /// The GL version the renderer is written against (GLSL 330 core).
 constexpr int GL_MAJOR = 3;
 constexpr int GL_MINOR = 3;
+constexpr const char* GL_KIND = "core";
+constexpr bool SDL_RESIZES_WINDOW = true;
+#endif
 
 std::optional<Key> KeyFromSdl(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
@@ -100,13 +121,19 @@ Window::~Window() {
     if (debugGui_) debugGui_->OnWindowClosed();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page is the display.
+bool Window::HasDisplay() { return true; }
+#else
 bool Window::HasDisplay() { return DisplayVariable() != nullptr; }
+#endif
 
 std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) {
     std::unique_ptr<Window> self(new Window(std::move(options)));
     Impl& impl = *self->impl_;
     const WindowOptions& o = self->options_;
 
+#ifndef __EMSCRIPTEN__
     if (o.offscreen) {
         // Over the environment too: an SDL_VIDEODRIVER=x11 left in a shell must not make an offscreen
         // run look for a display.
@@ -118,6 +145,7 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (!wayland || !wayland[0]) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL's ") + (o.offscreen ? "offscreen " : "") + "video: " + SDL_GetError();
         return nullptr;
@@ -134,7 +162,11 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_MAJOR);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GL_MINOR);
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -142,7 +174,7 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (!o.offscreen) {
+    if (!o.offscreen && SDL_RESIZES_WINDOW) {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -156,16 +188,18 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
     }
     impl.context = SDL_GL_CreateContext(impl.window);
     if (!impl.context) {
-        error = "cannot create an OpenGL " + std::to_string(GL_MAJOR) + "." + std::to_string(GL_MINOR) +
-                " core context: " + SDL_GetError();
+        error = "cannot create an OpenGL " + std::to_string(GL_MAJOR) + "." + std::to_string(GL_MINOR) + " " +
+                GL_KIND + " context: " + SDL_GetError();
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < GL_MAJOR * 10 + GL_MINOR) {
         error = "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10) + "; the renderer needs " + std::to_string(GL_MAJOR) + "." +
                 std::to_string(GL_MINOR) + " core";
         return nullptr;
     }
+#endif
     if (!o.offscreen && o.vsync) {
         // Adaptive vsync where the driver has it (a late frame tears instead of waiting a whole refresh).
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -174,6 +208,7 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
     }
 
     self->fullscreen_ = !o.offscreen && o.fullscreen;
+    self->FitCanvas();
     self->RefreshDrawableSize();
     Log::Info(std::string("window: ") + (o.offscreen ? "offscreen " : "") + std::to_string(self->drawableWidth_) +
               "x" + std::to_string(self->drawableHeight_) + ", " +
@@ -181,6 +216,32 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return self;
 }
+
+#ifdef __EMSCRIPTEN__
+bool Window::FitCanvas() {
+    // The game is a portrait column: the page's height, at most 9:16 wide, centred by the page.
+    double pageWidth = 0, pageHeight = 0;
+    emscripten_get_element_css_size("body", &pageWidth, &pageHeight);
+    const int height = std::max(1, static_cast<int>(pageHeight));
+    const int width = std::max(1, std::min(static_cast<int>(pageWidth),
+                                           height * WindowOptions::DEFAULT_WIDTH / WindowOptions::DEFAULT_HEIGHT));
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), MAX_PIXEL_RATIO);
+    const int pixelWidth = static_cast<int>(width * ratio), pixelHeight = static_cast<int>(height * ratio);
+    int canvasWidth = 0, canvasHeight = 0;
+    emscripten_get_canvas_element_size(CANVAS, &canvasWidth, &canvasHeight);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(impl_->window, &windowWidth, &windowHeight);
+    if (canvasWidth == pixelWidth && canvasHeight == pixelHeight && windowWidth == width && windowHeight == height)
+        return false;
+    // SDL keeps the window in CSS pixels (the pointer's units); the canvas holds the device pixels.
+    SDL_SetWindowSize(impl_->window, width, height);
+    emscripten_set_canvas_element_size(CANVAS, pixelWidth, pixelHeight);
+    emscripten_set_element_css_size(CANVAS, width, height);
+    return true;
+}
+#else
+bool Window::FitCanvas() { return false; }
+#endif
 
 void Window::RefreshDrawableSize() {
     SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
@@ -244,6 +305,10 @@ void Window::PollEvents() {
         }
     };
 
+    if (FitCanvas()) {
+        RefreshDrawableSize();
+        SDL_GetWindowSize(impl_->window, &windowWidth, &windowHeight);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -254,7 +319,10 @@ void Window::PollEvents() {
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                    // A hidden page (another tab, the screen off) is the browser's minimised window.
+                    case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -78,6 +78,8 @@ private:
     friend class DebugGui;
 
     Window(WindowOptions options);
+    /// In the browser: sizes the canvas to the page's portrait column; true when its size changed.
+    bool FitCanvas();
     void RefreshDrawableSize();
     void SetPaused(bool paused);
 

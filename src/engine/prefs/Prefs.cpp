@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/platform/SavedData.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 
 namespace engine {
@@ -34,9 +35,19 @@ void Prefs::SetStore(std::unique_ptr<PrefsStore> store) {
     s.dirtySince.reset();
 }
 
+namespace {
+/// Saves the store, then has the platform make a save that wrote something durable.
+bool SaveStore(PrefsStore& store) {
+    const bool wrote = store.Dirty();
+    if (!store.Save()) return false;
+    if (wrote) PersistSavedData();
+    return true;
+}
+}  // namespace
+
 bool Prefs::Save() {
     State().dirtySince.reset();
-    return Store().Save();
+    return SaveStore(Store());
 }
 
 void Prefs::Tick(double unscaledNow) {
@@ -52,7 +63,7 @@ void Prefs::Tick(double unscaledNow) {
     // there keeps the write within SAVE_DELAY of the change rather than of this frame.
     if (!s.dirtySince) s.dirtySince = previousTick.value_or(unscaledNow);
     if (unscaledNow - *s.dirtySince < SAVE_DELAY) return;
-    if (store.Save())
+    if (SaveStore(store))
         s.dirtySince.reset();
     else
         s.dirtySince = unscaledNow;  // the store logged the error; try again after another delay, not every frame

@@ -29,6 +29,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/FontFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GlDialect.h"
 #include "engine/time/Time.h"
 #include "engine/ui/DebugGuiDrawer.h"
 
@@ -154,7 +155,7 @@ bool DebugGui::EnsureStarted() {
     }
 
     if (output_ == Output::Screen) {
-        if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (!ImGui_ImplOpenGL3_Init(GlShaderVersion())) {
             Log::Error("debug GUI: Dear ImGui's OpenGL 3 renderer did not start; the overlay will not be drawn");
             failed_ = true;
             Shutdown();

@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* VERTEX_SHADER = R"(#version 330 core
+constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -29,7 +29,7 @@ void main() {
 }
 )";
 
-constexpr const char* TEXTURED_FRAGMENT_SHADER = R"(#version 330 core
+constexpr const char* TEXTURED_FRAGMENT_SHADER = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -37,7 +37,7 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
 
-constexpr const char* PLAIN_FRAGMENT_SHADER = R"(#version 330 core
+constexpr const char* PLAIN_FRAGMENT_SHADER = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }

@@ -18,7 +18,7 @@
 //    (blending an alpha-1 colour gives the colour itself).
 // Needs a current GL 3.3 core context for its whole life.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/GlDepth.h"
+
 namespace engine {
 
 GlDepthTexture::~GlDepthTexture() {
@@ -14,7 +16,7 @@ void GlDepthTexture::Copy(int width, int height) {
     if (!id_) glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     if (width != width_ || height != height_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -22,17 +24,14 @@ void GlDepthTexture::Copy(int width, int height) {
         width_ = width;
         height_ = height;
     }
-    // A copy rather than a blit: a blit wants the source's depth format to match exactly, and the
-    // window's depth buffer may carry stencil bits that a render texture's does not.
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    CopyFramebufferDepth(width, height);
 }
 
 std::vector<float> GlDepthTexture::Read() const {
     if (!id_) return {};
     std::vector<float> depths(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     glBindTexture(GL_TEXTURE_2D, id_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    if (!ReadBoundDepthTexture(depths.data())) return {};
     return depths;
 }
 

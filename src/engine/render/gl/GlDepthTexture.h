@@ -3,7 +3,7 @@
 // effects can sample as a 2D texture. Filled on the GPU from whatever framebuffer is bound for reading;
 // read back to the CPU only when asked. Needs a current GL context from the first Copy to destruction.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <vector>
 

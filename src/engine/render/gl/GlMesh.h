@@ -3,7 +3,7 @@
 // every sub-mesh). Re-uploaded by the renderer when the mesh's version moves. Needs a current GL
 // context from the first Upload to destruction.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <cstdint>
 #include <vector>

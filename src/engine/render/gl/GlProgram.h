@@ -1,7 +1,7 @@
 #pragma once
 // One linked GLSL program. Needs a current GL context from Build to destruction.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <string>
 
@@ -14,8 +14,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    /// Compiles and links the two stages; false with `error` holding the compiler's log (prefixed with
-    /// `name` and the stage) when either fails.
+    /// Compiles and links the two stages, each source without its #version line (the dialect's
+    /// prologue goes first); false with `error` holding the compiler's log (prefixed with `name` and
+    /// the stage) when either fails.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
     bool IsBuilt() const { return id_ != 0; }
     void Use() const { glUseProgram(id_); }

@@ -2,7 +2,7 @@
 // A render texture: a framebuffer with an RGBA8 colour texture (which materials can sample) and a depth
 // buffer. Needs a current GL context from Create to destruction.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <string>
 

@@ -160,7 +160,7 @@ void main() {
 }
 )";
 
-constexpr const char* SKY_FRAGMENT = R"(#version 330 core
+constexpr const char* SKY_FRAGMENT = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
@@ -191,7 +191,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     // The plainest variant is built now, so a driver that cannot run the shader at all says so at once.
     if (!BuildLitVariant(0, error)) return false;
-    const std::string skyDefines = "#version 330 core\nconst int COLUMNS = " + std::to_string(SkyGrid::COLUMNS) +
+    const std::string skyDefines = "const int COLUMNS = " + std::to_string(SkyGrid::COLUMNS) +
                                    ";\nconst int ROWS = " + std::to_string(SkyGrid::ROWS) +
                                    ";\nconst float ZENITH_HEIGHT = " + std::to_string(SkyGrid::ZENITH_HEIGHT) +
                                    ";\nconst float GROUND_DEPTH = " + std::to_string(SkyGrid::GROUND_DEPTH) + ";\n";
@@ -205,7 +205,7 @@ bool GlRenderer::Init(std::string& error) {
 
 bool GlRenderer::BuildLitVariant(int index, std::string& error) {
     LitVariant& v = lit_[index];
-    const std::string defines = "#version 330 core\n#define HAS_TEXTURE " + std::to_string(index & 1) +
+    const std::string defines = "#define HAS_TEXTURE " + std::to_string(index & 1) +
                                 "\n#define HAS_NORMALS " + std::to_string((index >> 1) & 1) +
                                 "\n#define FOG_MODE " + std::to_string((index >> 2) & 3) +
                                 "\n#define UNLIT " + std::to_string((index >> 4) & 1) + "\n";

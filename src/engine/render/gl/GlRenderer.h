@@ -4,7 +4,7 @@
 // drawing of one camera's pass (with a copy of its depth when asked). Renderer decides what is drawn;
 // this draws it. Needs a current GL 3.3 core context for its whole life.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <cstdint>
 #include <memory>

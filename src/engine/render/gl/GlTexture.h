@@ -2,7 +2,7 @@
 // A picture in a GL texture (RGBA8, mipmapped, repeating), for materials. Needs a current GL context
 // from Upload to destruction.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 namespace engine {
 
