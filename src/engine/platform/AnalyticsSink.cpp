@@ -115,7 +115,7 @@ void AnalyticsSink::Close() {
     if (!WRITER_THREAD) {
         std::lock_guard lock(mutex_);
         WritePendingHere();
-        out_.close();
+        CloseFile();
         return;
     }
     {
