@@ -49,8 +49,8 @@ std::vector<ParticleSystem*> AddBursts() {
         emitter->radius = 0.3f;
         emitter->startSize = 0.7f;
         emitter->endSize = 0.25f;
-        emitter->startColor = {0.45f, 1, 0.9f, 1};
-        emitter->endColor = {1, 1, 1, 0.1f};
+        emitter->startColor = {0.35f, 1, 0.85f, 1};
+        emitter->endColor = {0.7f, 1, 0.95f, 0};
         emitter->gravity = 14;
         emitter->seed = i;
         emitter->Play();

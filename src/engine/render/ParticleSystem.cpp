@@ -13,16 +13,16 @@ namespace engine {
 
 namespace {
 
-/// A particle is a flat hexagon, opaque at its centre and fading to its rim: round and soft without a
-/// texture, in 6 triangles.
-constexpr int RIM_POINTS = 6;
+/// A particle is a flat octagon, opaque at its centre and fading to its rim: round and soft without a
+/// texture, in 8 triangles (a hexagon's corners still showed at phone size).
+constexpr int RIM_POINTS = 8;
 constexpr int VERTICES_PER_PARTICLE = RIM_POINTS + 1;
 constexpr int INDICES_PER_PARTICLE = RIM_POINTS * 3;
 /// The rim's share of the centre's alpha: enough for a small blob to read on a phone, soft enough to
 /// look round.
 constexpr float RIM_ALPHA = 0.15f;
-constexpr float RIM_COS[RIM_POINTS] = {1.0f, 0.5f, -0.5f, -1.0f, -0.5f, 0.5f};
-constexpr float RIM_SIN[RIM_POINTS] = {0.0f, 0.8660254f, 0.8660254f, 0.0f, -0.8660254f, -0.8660254f};
+constexpr float RIM_COS[RIM_POINTS] = {1.0f, 0.70710678f, 0.0f, -0.70710678f, -1.0f, -0.70710678f, 0.0f, 0.70710678f};
+constexpr float RIM_SIN[RIM_POINTS] = {0.0f, 0.70710678f, 1.0f, 0.70710678f, 0.0f, -0.70710678f, -1.0f, -0.70710678f};
 constexpr float DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
 
 std::string CheckEmitter(const ParticleSystem& p) {

@@ -352,8 +352,8 @@ TEST_F(RendererTest, AParticleBurstDrawsAsOneBlendedMeshWhileItLivesAndNotOutOfV
         emitter->Play();
         return emitter;
     };
-    burst({0, 0, 0}, 1);
-    burst({0, 0, -20}, 20);  // behind the camera
+    ParticleSystem* inView = burst({0, 0, 0}, 1);
+    ParticleSystem* behind = burst({0, 0, -20}, 20);  // behind the camera
     ASSERT_EQ(renderer->GetParticleSystemCount(), 2u);
 
     Texture2D picture = Draw();
@@ -370,6 +370,12 @@ TEST_F(RendererTest, AParticleBurstDrawsAsOneBlendedMeshWhileItLivesAndNotOutOfV
     for (int i = 0; i < 6; ++i) picture = Draw();
     EXPECT_EQ(renderer->GetDrawCallCount(), 0);
     EXPECT_TRUE(Near(Centre(picture), Rgb(BACKGROUND), 1));
+
+    // Hidden emitters leave the renderer; a destroyed one too, so no pointer outlives it.
+    inView->GetGameObject()->SetActive(false);
+    Destroy(behind->GetGameObject());
+    Draw();
+    EXPECT_EQ(renderer->GetParticleSystemCount(), 0u);
 }
 
 TEST_F(RendererTest, SkyboxClearsToTheSkyGradient) {
