@@ -88,7 +88,7 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Emit(int count) {
     // Capped, so code asking every frame of a headless run (where nothing simulates) holds no debt.
-    if (count > 0) pending_ = std::min(pending_ + count, maxParticles);
+    if (count > 0) pending_ = std::min(pending_ + std::min(count, maxParticles), maxParticles);
 }
 
 void ParticleSystem::EnsureStorage() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,12 @@ TEST_F(ParticleSystemTest, EmitQueuesForTheNextSimulationPlayOrNoPlay) {
     emitter->Clear();
     EXPECT_EQ(emitter->GetParticleCount(), 0);
     EXPECT_FALSE(emitter->IsAlive());
+    // Asking for more than the storage holds, however much, fills it and no more.
+    emitter->maxParticles = 8;
+    emitter->Emit(3);
+    emitter->Emit(std::numeric_limits<int>::max());
+    emitter->Simulate(FRAME);
+    EXPECT_EQ(emitter->GetParticleCount(), 8);
 }
 
 TEST_F(ParticleSystemTest, WorldParticlesStayWhereThrownAndLocalOnesMoveWithTheObject) {
