@@ -202,6 +202,16 @@ int main(int argc, char** argv) {
          Figure("BM_Level1FrameOffscreen1080x1920", "real_time"),
          [&](double s) { return ms(s) + (offscreenP90 ? " (p90 " + Format(*offscreenP90, 1) + " ms)" : ""); }, "≤ 16.7 ms",
          below(16.7e-3)},
+        {"ten pickup bursts of 24 particles, simulated and meshed on the CPU in one frame "
+         "(`ParticleTenBurstsSimulateAndBuild`)",
+         Figure("BM_ParticleTenBurstsSimulateAndBuild", "real_time"), us, "≤ 100 µs", below(100e-6)},
+        {"a frame of ten bursts on screen rendered offscreen at 1080×1920, llvmpipe on 2 threads "
+         "(`ParticleTenBurstsFrameOffscreen1080x1920`, median frame)",
+         [] {
+             const std::optional<double> median = Figure("BM_ParticleTenBurstsFrameOffscreen1080x1920", "median_ms");
+             return median ? std::optional<double>(*median / 1000) : std::nullopt;
+         }(),
+         ms, "≤ 16.7 ms", below(16.7e-3)},
         {"peak memory of a headless autoplayed level-1 run (maximum resident set, " + RunsText(probeMemory) + ")",
          rss ? std::optional<double>(*rss / 1024) : std::nullopt, [](double mb) { return Format(mb, 1) + " MB"; },
          "≤ 100 MB", below(100)},

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBatch.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
@@ -41,6 +42,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<MeshBatch>();
+    TypeRegistry::Register<ParticleSystem>();
     TypeRegistry::Register<MeshFilter>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<RenderTexture>();

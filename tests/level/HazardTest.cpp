@@ -10,6 +10,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Handheld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "level/Bomb.h"
 #include "level/Cutter.h"
@@ -313,6 +315,43 @@ TEST_F(HazardTest, FourGemsMakeTwenty) {
         EXPECT_TRUE(gem->fx->IsActiveSelf());
     }
     EXPECT_EQ(Sounds(), (Strings{"collect", "collect", "collect", "collect"}));
+}
+
+TEST_F(HazardTest, TheShippedGemBurstsInItsColourWhenTaken) {
+    MakeCharacter(false);
+    auto prop = engine::Resources::LoadTemplate("Props/Gem");
+    ASSERT_NE(prop, nullptr);
+    Gem* gem = prop->Instantiate({0, 0, 2}, engine::Quaternion::Identity())->GetComponent<Gem>();
+    ASSERT_NE(gem, nullptr);
+    ASSERT_TRUE(gem->fx);
+    auto* burst = gem->fx->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(burst, nullptr);
+    Frames(1);
+    EXPECT_FALSE(burst->IsPlaying()) << "hidden until taken";
+    Walk(4);
+    ASSERT_EQ(Gem::Earned, Gem::VALUE);
+    ASSERT_TRUE(burst->IsActiveAndEnabled());
+    EXPECT_TRUE(burst->IsPlaying());
+    // No renderer here, as in a headless run: nothing was simulated for it.
+    EXPECT_EQ(burst->GetCapacity(), 0u);
+    // Simulated as the renderer would, the whole burst comes out at once, in the jewel's hue (green
+    // and blue over red, as the jewel's material) and thrown clear of the character.
+    burst->Simulate(1.0f / 60.0f);
+    EXPECT_GE(burst->GetParticleCount(), 12);
+    EXPECT_EQ(burst->GetParticleCount(), burst->burst);
+    const engine::Transform* model = gem->model->GetTransform();
+    const GameObject* jewel = nullptr;
+    for (size_t i = 0; i < model->GetChildCount(); ++i)
+        if (model->GetChild(i)->GetGameObject()->GetName() == "Jewel") jewel = model->GetChild(i)->GetGameObject();
+    ASSERT_NE(jewel, nullptr);
+    const engine::Color hue = jewel->GetComponent<engine::MeshRenderer>()->materials[0]->color;
+    for (const engine::Color& c : {burst->startColor, hue}) {
+        EXPECT_GT(c.g, c.r);
+        EXPECT_GT(c.b, c.r);
+    }
+    EXPECT_GE(burst->startSize, 0.3f) << "seen at phone size";
+    EXPECT_LT(burst->endColor.a, burst->startColor.a) << "fades";
+    EXPECT_EQ(burst->simulationSpace, engine::ParticleSpace::World) << "stays where the gem was";
 }
 
 TEST_F(HazardTest, HazardsAreContentTypes) {

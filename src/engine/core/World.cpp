@@ -90,7 +90,9 @@ void World::Frame(double unscaledDeltaSeconds) {
     // 8. Destroy flush: OnDisable and OnDestroy, then free.
     FlushDestroyed();
 
-    // 9. Render.
+    // 9. Render. Particles advance first: after every update, so an effect started this frame is seen
+    //    this frame, and only where a renderer is, so a headless run simulates nothing that only draws.
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->SimulateEffects(Time::DeltaTime());
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
 
     // 10. End-of-frame waits (screen captures read the rendered frame here).

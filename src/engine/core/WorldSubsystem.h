@@ -22,6 +22,8 @@ public:
     virtual void ResumeSequences() {}
     /// Phase 6c: pose animated objects for this frame (after everything that moves them by code).
     virtual void Animate(float /*deltaTime*/) {}
+    /// Phase 9, before any Render: advance what only draws (particles), after every update of the frame.
+    virtual void SimulateEffects(float /*deltaTime*/) {}
     /// Phase 9: draw cameras, screen UI and the debug GUI.
     virtual void Render() {}
     /// Phase 10: resume end-of-frame waits (after rendering, so screen captures see the frame).

@@ -91,6 +91,35 @@ bool Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
     return true;
 }
 
+bool Mesh::AssignColoredTriangles(std::span<const Vector3> vertices, std::span<const Color> colors,
+                                  std::span<const int> triangles) {
+    if (colors.size() != vertices.size() || triangles.size() % 3 != 0) {
+        Log::Error(Describe(*this) + ": " + std::to_string(colors.size()) + " colours and " +
+                   std::to_string(triangles.size()) + " indices for " + std::to_string(vertices.size()) +
+                   " vertices; give one colour per vertex and three indices per triangle");
+        return false;
+    }
+    for (int index : triangles)
+        if (index < 0 || static_cast<size_t>(index) >= vertices.size()) {
+            Log::Error(Describe(*this) + ": triangle index " + std::to_string(index) + " is outside its " +
+                       std::to_string(vertices.size()) + " vertices");
+            return false;
+        }
+    // assign() keeps each vector's capacity, where the setters' moves would drop it.
+    vertices_.assign(vertices.begin(), vertices.end());
+    colors_.assign(colors.begin(), colors.end());
+    normals_.clear();
+    uv_.clear();
+    blendShapes_.clear();
+    boneWeights_.clear();
+    bindPoses_.clear();
+    if (subMeshes_.size() != 1) subMeshes_.resize(1);
+    subMeshes_[0].assign(triangles.begin(), triangles.end());
+    ++version_;
+    RecalculateBounds();
+    return true;
+}
+
 void Mesh::RecalculateBounds() {
     if (vertices_.empty()) {
         bounds_ = Bounds();

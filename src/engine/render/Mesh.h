@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,14 @@ public:
     /// Replaces a sub-mesh's index list. False (with an error line, nothing changed) when the sub-mesh
     /// does not exist, the count is not a multiple of 3 or an index is outside the vertices.
     bool SetTriangles(std::vector<int> triangles, int subMesh);
+
+    /// Replaces the whole mesh with coloured triangles in one sub-mesh (no normals, texture coordinates,
+    /// blend shapes or skin) by copying into the room it already has, and refits the bounds: geometry
+    /// rebuilt every frame (particles) allocates nothing once the mesh has grown to its largest. False
+    /// (with an error line, nothing changed) when the colours are not one per vertex or an index is
+    /// outside the vertices.
+    bool AssignColoredTriangles(std::span<const Vector3> vertices, std::span<const Color> colors,
+                                std::span<const int> triangles);
 
     /// The box around every vertex as of the last RecalculateBounds (zero before the first). The
     /// renderer skips a mesh whose box is outside the view, so code that moves vertices refits it.

@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -99,10 +100,47 @@ void Renderer::AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std:
     const Bounds worldBounds = WorldBounds(*mesh, localToWorld);
     for (int s = 0; s < subMeshes; ++s) {
         const Material* material = materials[static_cast<size_t>(s)].get();
-        if (!material) continue;
-        items_.push_back({mesh, s, material, texture, localToWorld, 0, static_cast<uint32_t>(items_.size())});
-        itemLayers_.push_back(go.GetLayer());
-        itemBounds_.push_back(worldBounds);
+        if (material) AddItem(mesh, s, material, texture, localToWorld, go.GetLayer(), worldBounds);
+    }
+}
+
+void Renderer::AddItem(const std::shared_ptr<const Mesh>& mesh, int subMesh, const Material* material,
+                       const std::shared_ptr<const Texture2D>& texture, const Matrix4x4& localToWorld, int layer,
+                       const Bounds& worldBounds) {
+    items_.push_back({mesh, subMesh, material, texture, localToWorld, 0, static_cast<uint32_t>(items_.size())});
+    itemLayers_.push_back(layer);
+    itemBounds_.push_back(worldBounds);
+}
+
+// --- Particles ---------------------------------------------------------------------------------
+
+void Renderer::AddParticleSystem(ParticleSystem& emitter) {
+    if (std::find(particleSystems_.begin(), particleSystems_.end(), &emitter) == particleSystems_.end())
+        particleSystems_.push_back(&emitter);
+}
+
+void Renderer::RemoveParticleSystem(ParticleSystem& emitter) { std::erase(particleSystems_, &emitter); }
+
+void Renderer::SimulateEffects(float deltaTime) {
+    for (size_t i = 0; i < particleSystems_.size(); ++i) particleSystems_[i]->Simulate(deltaTime);
+}
+
+void Renderer::AddParticleItems(const Camera* viewer) {
+    particleMaterials_.clear();
+    if (!viewer) return;
+    const Quaternion view = viewer->GetTransform()->GetRotation();
+    const Vector3 right = view * Vector3::Right(), up = view * Vector3::Up();
+    for (ParticleSystem* emitter : particleSystems_) {
+        if (emitter->GetParticleCount() == 0) continue;
+        const GameObject& go = *emitter->GetGameObject();
+        const bool local = emitter->simulationSpace == ParticleSpace::Local;
+        // Local particles are built in the object's frame: the camera's axes are turned into it.
+        const Quaternion toLocal = local ? Quaternion::Inverse(go.GetTransform()->GetRotation()) : Quaternion::Identity();
+        std::shared_ptr<const Mesh> mesh = emitter->BuildMesh(toLocal * right, toLocal * up);
+        const Matrix4x4 localToWorld = local ? go.GetTransform()->GetLocalToWorldMatrix() : Matrix4x4::Identity();
+        std::shared_ptr<Material> material = emitter->GetDrawMaterial();
+        AddItem(mesh, 0, material.get(), nullptr, localToWorld, go.GetLayer(), WorldBounds(*mesh, localToWorld));
+        particleMaterials_.push_back(std::move(material));
     }
 }
 
@@ -174,6 +212,8 @@ void Renderer::Render() {
     // camera clears it anyway, or the UI will paint over all of it.
     const auto firstOnScreen = std::find_if(cameras_.begin(), cameras_.end(),
                                             [](const Camera* c) { return c->targetTexture.empty(); });
+    // Particles face the camera the player sees.
+    AddParticleItems(firstOnScreen != cameras_.end() ? *firstOnScreen : cameras_.empty() ? nullptr : cameras_.front());
     if (!screenCovered_ &&
         (firstOnScreen == cameras_.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth ||
          (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing)) {
@@ -248,6 +288,7 @@ void Renderer::Render() {
     items_.clear();
     opaque_.clear();
     transparent_.clear();
+    particleMaterials_.clear();
     backend_->EndFrame();
 }
 

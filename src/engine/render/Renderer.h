@@ -16,6 +16,9 @@
 // ReadDepthTexture. The texture goes when the camera is destroyed or switches depthTexture off (at the
 // next Render); a disabled camera keeps its last one. Cameras without the switch cost nothing.
 //
+// ParticleSystems enrol here while enabled: SimulateEffects advances them, and each draws as one
+// blended mesh facing the first camera that draws to the screen (the first camera when none does).
+//
 // Cameras hidden by the screen UI are not drawn. Before any camera, Render asks the world's
 // ScreenCover (the screen UI, see UiRenderer) whether what it draws over the frame hides every screen
 // pixel under opaque colour. The UI answers from this frame's layout, since every update of the frame
@@ -34,6 +37,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/TextMeshCache.h"
 #include "engine/render/Texture2D.h"
@@ -46,6 +50,7 @@ class GlDepthTexture;
 class GlRenderer;
 class Material;
 class Mesh;
+class ParticleSystem;
 struct GlDrawItem;
 
 /// A camera's depth texture read back to the CPU.
@@ -99,8 +104,16 @@ public:
     /// Light every lit surface gets whichever way it faces.
     Color ambientLight{0.42f, 0.42f, 0.46f, 1};
 
+    void SimulateEffects(float deltaTime) override;
     void Render() override;
     void EndOfFrame() override;
+
+    /// Enrols an enabled emitter to be simulated and drawn (ParticleSystem's OnEnable); once only.
+    void AddParticleSystem(ParticleSystem& emitter);
+    /// Withdraws it (ParticleSystem's OnDisable); the pointer is not kept past this.
+    void RemoveParticleSystem(ParticleSystem& emitter);
+    /// Emitters enrolled now (tests).
+    size_t GetParticleSystemCount() const { return particleSystems_.size(); }
 
     /// Writes this frame's picture of the screen to a PNG file at the end of the frame (phase 10, after
     /// the end-of-frame waits); asked for after that, the next frame's. An unwritable path logs an error.
@@ -144,6 +157,12 @@ private:
     /// `texture`, when set, stands in for the materials' own (a font's atlas).
     void AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std::shared_ptr<Material>>& materials,
                   const GameObject& go, const std::shared_ptr<const Texture2D>& texture = nullptr);
+    /// Queues one sub-mesh placed by `localToWorld`, on `layer`.
+    void AddItem(const std::shared_ptr<const Mesh>& mesh, int subMesh, const Material* material,
+                 const std::shared_ptr<const Texture2D>& texture, const Matrix4x4& localToWorld, int layer,
+                 const Bounds& worldBounds);
+    /// Builds the meshes of this frame's emitters facing `viewer` and queues them.
+    void AddParticleItems(const Camera* viewer);
 
     struct DepthEntry {
         Handle<Camera> camera;
@@ -165,6 +184,10 @@ private:
     std::vector<GlDrawItem> opaque_;
     std::vector<GlDrawItem> transparent_;
     std::vector<Camera*> cameras_;
+    // Enrolled while enabled; walked by index, as nothing they run enrols or withdraws another.
+    std::vector<ParticleSystem*> particleSystems_;
+    // Each frame's emitters hold their material here until the frame's items are drawn.
+    std::vector<std::shared_ptr<Material>> particleMaterials_;
     // Few: a linear search by camera beats a map, and an unchanged set of cameras allocates nothing.
     std::vector<DepthEntry> depthTextures_;
     TextMeshCache textMeshes_;

@@ -8,9 +8,9 @@ namespace {
 constexpr uint32_t RotateLeft(uint32_t v, int k) { return (v << k) | (v >> (32 - k)); }
 }  // namespace
 
-uint32_t Random::NextBits() {
+uint32_t Random::NextBits(State& state) {
     // xoshiro128** (Blackman & Vigna): 2^128 − 1 period, passes BigCrush, every output bit usable.
-    uint32_t* s = state_.s;
+    uint32_t* s = state.s;
     uint32_t result = RotateLeft(s[1] * 5u, 7) * 9u;
     uint32_t t = s[1] << 9;
     s[2] ^= s[0];

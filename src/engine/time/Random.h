@@ -22,13 +22,22 @@ public:
     static constexpr uint32_t DEFAULT_SEED = 0x2545F491u;
 
     /// Restarts the sequence: the same seed always gives the same values.
-    static void InitState(uint32_t seed) { state_ = StateFromSeed(seed); }
+    static void InitState(uint32_t seed) {
+        seed_ = seed;
+        state_ = StateFromSeed(seed);
+    }
+    /// The seed of the last InitState (DEFAULT_SEED before any): the run's seed, which generators of
+    /// their own (particle emitters) mix in so a run's --seed reaches them without touching this stream.
+    static uint32_t GetSeed() { return seed_; }
     static State GetState() { return state_; }
     static void SetState(const State& state) { state_ = state; }
 
     /// Next raw 32 bits; every other call draws exactly one of these, except the rejection-sampled
     /// points below, which draw a varying (but seed-determined) number.
-    static uint32_t NextBits();
+    static uint32_t NextBits() { return NextBits(state_); }
+    /// Next raw 32 bits of a generator kept elsewhere (started from StateFromSeed), the same sequence
+    /// this stream would give from that state; it leaves this stream alone.
+    static uint32_t NextBits(State& state);
     /// Uniform float in [0, 1], both ends included.
     static float Value() { return BitsToValue(NextBits()); }
     /// Uniform int in [min, maxExclusive); min when maxExclusive <= min.
@@ -75,9 +84,11 @@ public:
 
 private:
     static State state_;
+    static uint32_t seed_;
 };
 
 // Constant-initialised, so code running before main (static constructors) already sees the default seed.
 constinit inline Random::State Random::state_ = Random::StateFromSeed(Random::DEFAULT_SEED);
+constinit inline uint32_t Random::seed_ = Random::DEFAULT_SEED;
 
 }  // namespace engine

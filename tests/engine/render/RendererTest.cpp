@@ -28,6 +28,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -335,6 +336,46 @@ TEST_F(RendererTest, SubMeshesDrawWithTheirOwnMaterials) {
     EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2 - 6, HEIGHT / 2 + 6), Rgb(Color::Red()), 1));
     EXPECT_TRUE(Near(picture.GetPixel(WIDTH / 2 + 6, HEIGHT / 2 - 6), Rgb(Color::Green()), 1));
     EXPECT_EQ(renderer->GetDrawCallCount(), 2);
+}
+
+TEST_F(RendererTest, AParticleBurstDrawsAsOneBlendedMeshWhileItLivesAndNotOutOfView) {
+    AddCamera();
+    auto burst = [](Vector3 position, int count) {
+        GameObject* go = GameObject::Create("Burst");
+        go->GetTransform()->SetPosition(position);
+        auto* emitter = go->AddComponent<ParticleSystem>();
+        emitter->burst = count;
+        emitter->speed = 0;
+        emitter->startSize = emitter->endSize = 1.5f;
+        emitter->startColor = emitter->endColor = {1, 0, 0, 1};
+        emitter->lifetime = 0.1f;
+        emitter->Play();
+        return emitter;
+    };
+    ParticleSystem* inView = burst({0, 0, 0}, 1);
+    ParticleSystem* behind = burst({0, 0, -20}, 20);  // behind the camera
+    ASSERT_EQ(renderer->GetParticleSystemCount(), 2u);
+
+    Texture2D picture = Draw();
+    EXPECT_EQ(renderer->GetDrawCallCount(), 1);
+    // A blob: red at its centre, fading over the background towards its rim, and the background
+    // wherever it does not reach.
+    EXPECT_TRUE(Near(Centre(picture), Rgb({1, 0, 0, 1}), 24));
+    const Color32 rim = picture.GetPixel(WIDTH / 2 + 8, HEIGHT / 2);
+    EXPECT_GT(rim.r, Rgb(BACKGROUND).r + 20);
+    EXPECT_LT(rim.r, 250);
+    EXPECT_TRUE(Near(picture.GetPixel(1, 1), Rgb(BACKGROUND), 1));
+
+    // Past their lifetime (six frames of 1/60 s) nothing is left to draw.
+    for (int i = 0; i < 6; ++i) picture = Draw();
+    EXPECT_EQ(renderer->GetDrawCallCount(), 0);
+    EXPECT_TRUE(Near(Centre(picture), Rgb(BACKGROUND), 1));
+
+    // Hidden emitters leave the renderer; a destroyed one too, so no pointer outlives it.
+    inView->GetGameObject()->SetActive(false);
+    Destroy(behind->GetGameObject());
+    Draw();
+    EXPECT_EQ(renderer->GetParticleSystemCount(), 0u);
 }
 
 TEST_F(RendererTest, SkyboxClearsToTheSkyGradient) {
