@@ -230,7 +230,8 @@ TEST_F(HostileContentTest, AFontWhoseOffsetsPointOutsideTheFileIsRefusedAndTheGa
         return v;
     };
     size_t loca = 0;
-    for (size_t entry = 12; entry < 12 + 16 * ((uint8_t(bytes[4]) << 8) | uint8_t(bytes[5])); entry += 16)
+    const size_t tables = (size_t(uint8_t(bytes[4])) << 8) | uint8_t(bytes[5]);
+    for (size_t entry = 12; entry < 12 + 16 * tables; entry += 16)
         if (bytes.compare(entry, 4, "loca") == 0) loca = u32(entry + 8);
     ASSERT_NE(loca, 0u);
     for (size_t i = 0; i < 64; ++i) bytes[loca + 4 + i] = '\xff';

@@ -326,9 +326,10 @@ bool TemplateBuilder::ApplyOverride(const PendingOverride& pending) {
             return context_.Fail("unknown component type '" + it->get<std::string>() + "'");
     }
     Component* component = nullptr;
-    for (size_t i = 0; i < object->GetComponentCount() && !component; ++i)
-        if (std::type_index(typeid(*object->GetComponentAt(i))) == type->GetTypeIndex())
-            component = object->GetComponentAt(i);
+    for (size_t i = 0; i < object->GetComponentCount() && !component; ++i) {
+        Component* candidate = object->GetComponentAt(i);
+        if (std::type_index(typeid(*candidate)) == type->GetTypeIndex()) component = candidate;
+    }
     if (!component) {
         auto scope = context_.Enter("type");
         return context_.Fail("no " + type->GetName() + " component on '" + path + "' in instance of '" +

@@ -93,7 +93,9 @@ TEST_F(FontFileTest, TheShippedFontAndTheSystemsPass) {
     EXPECT_TRUE(FontFile::Check(shipped, why)) << why;
     // The developer overlay's last choice, where the machine has it.
     const Bytes system = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (!system.empty()) EXPECT_TRUE(FontFile::Check(system, why)) << why;
+    if (!system.empty()) {
+        EXPECT_TRUE(FontFile::Check(system, why)) << why;
+    }
 }
 
 TEST_F(FontFileTest, AnOffsetOrCountPointingOutsideTheFileIsRefusedWithTheReason) {
