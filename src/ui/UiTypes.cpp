@@ -8,6 +8,7 @@
 #include "ui/LevelBar.h"
 #include "ui/LevelText.h"
 #include "ui/MainScene.h"
+#include "ui/PauseMenu.h"
 #include "ui/Rate.h"
 #include "ui/ResultScene.h"
 #include "ui/RewardSkinScene.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LevelBar>();
     engine::TypeRegistry::Register<LevelText>();
     engine::TypeRegistry::Register<MainScene>();
+    engine::TypeRegistry::Register<PauseMenu>();
     engine::TypeRegistry::Register<Rate>();
     engine::TypeRegistry::Register<ResultScene>();
     engine::TypeRegistry::Register<RewardSkinScene>();
