@@ -1,6 +1,6 @@
 // The main screen: the shop button and its notice, the settings panel, the controller that hides the
-// start-of-run widgets once the run has begun, the Back key and its pause, and the screen's content as
-// the game loads it.
+// start-of-run widgets once the run has begun, the run's HUD, the Back key and its pause, and the
+// screen's content as the game loads it.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -46,6 +47,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/Rate.h"
 #include "ui/ResultScene.h"
+#include "ui/RunHud.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopButton.h"
 #include "ui/ShopScene.h"
@@ -418,7 +420,7 @@ TEST_F(MainContentTest, TheScreenIsWiredAndShowsTheLevel) {
     EXPECT_EQ(coins->coinText->text, "0");
     EXPECT_FALSE(IsBelow(caption->GetGameObject(), group->GetGameObject())) << "the caption stays in the run";
     EXPECT_FALSE(IsBelow(coins->GetGameObject(), group->GetGameObject())) << "the gem counter stays in the run";
-    EXPECT_TRUE(IsBelow(bar->GetGameObject(), group->GetGameObject()));
+    EXPECT_FALSE(IsBelow(bar->GetGameObject(), group->GetGameObject())) << "the bar shows the run's progress";
     EXPECT_TRUE(IsBelow(shop->GetGameObject(), group->GetGameObject()));
 
     // The bar: five dots of the second chapter, the second one current.
@@ -537,6 +539,48 @@ TEST_F(MainContentTest, AtLevelEightTheRatePromptShowsAndBlocksTheRunUntilAnswer
 }
 
 }  // namespace
+
+// --- The run's HUD ----------------------------------------------------------------------------------
+
+TEST_F(MainContentTest, DuringTheRunTheBarFillsTowardsTheNextDotAndTheRunsGemsCountUp) {
+    ASSERT_TRUE(Load(7));
+    auto* hud = world.FindObjectOfType<RunHud>();
+    ASSERT_TRUE(hud && hud->bar && hud->bar->fill && hud->gemGroup && hud->gemText);
+    // Two gems side by side a step apart: taken within a frame or two, they are seen to add up.
+    Place<Gem>("Gem", 3);
+    Place<Gem>("Gem", 3.6f);
+    Place<FinishLine>("Finish", 40);
+    engine::Image* fill = hud->bar->fill.Get();
+    const float laidOut = 0.25f;  // level 7 is the second of its chapter's five dots
+    Frames(2);
+    EXPECT_FLOAT_EQ(fill->fillAmount, laidOut);
+    EXPECT_FALSE(hud->gemGroup->IsActiveSelf()) << "no run gems before the run";
+
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};
+    const float startZ = character->GetTransform()->GetPosition().z;
+    int reached = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        const int shown = hud->ShownGems();
+        ASSERT_LE(shown, Gem::Earned) << "frame " << frame << ": never ahead of the gems taken";
+        EXPECT_EQ(hud->gemText->text, "+" + std::to_string(shown));
+        if (shown > 0 && shown < 2 * Gem::VALUE) ++reached;
+    }
+    EXPECT_EQ(Gem::Earned, 2 * Gem::VALUE);
+    EXPECT_EQ(hud->ShownGems(), Gem::Earned) << "the counter catches up";
+    EXPECT_GE(reached, 2) << "the counter climbs through the numbers between rather than jumping";
+    EXPECT_TRUE(hud->gemGroup->IsActiveInHierarchy());
+
+    EXPECT_FALSE(group->GetGameObject()->IsActiveSelf()) << "the start widgets are gone";
+    EXPECT_TRUE(hud->bar->GetGameObject()->IsActiveInHierarchy()) << "the bar stays";
+    const float z = character->GetTransform()->GetPosition().z;
+    const float progress = (z - startZ) / (40 - startZ);
+    ASSERT_GT(progress, 0.1f);
+    ASSERT_LT(progress, 1);
+    EXPECT_NEAR(hud->Progress(), progress, 0.02f);
+    EXPECT_NEAR(fill->fillAmount, laidOut + 0.25f * progress, 0.01f);
+}
 
 // --- The Back key ------------------------------------------------------------------------------------
 
