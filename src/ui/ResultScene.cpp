@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/math/Maths.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/Tweens.h"
@@ -12,6 +13,7 @@
 #include "frame/SceneMaster.h"
 #include "level/FinishLine.h"
 #include "level/Gem.h"
+#include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
@@ -32,6 +34,10 @@ void ResultScene::OnEnable() {
     if (engine::Text* label = xGemText.Get()) label->text = std::to_string(static_cast<int64_t>(Gem::Earned) * X_GEM);
     if (engine::GameObject* group = winGroup.Get()) group->SetActive(win);
     if (engine::GameObject* group = loseGroup.Get()) group->SetActive(!win);
+    engine::World* world = engine::World::Current();
+    const int earned = Stars(win, world ? world->FindObjectOfType<Player>() : nullptr);
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (engine::GameObject* lit = stars[i].Get()) lit->SetActive(static_cast<int>(i) < earned);
 
     if (engine::Button* button = gemButton.Get()) {
         engine::Transform* transform = button->GetTransform();
@@ -52,6 +58,17 @@ void ResultScene::OnEnable() {
         if (Profile* profile = Profile::Instance()) profile->Level(profile->Level() + 1);
     }
     Update();  // the ×X_GEM button is right from the first drawn frame
+}
+
+int ResultScene::Stars(bool won, int32_t weightHundredths, int32_t tallHundredths) {
+    if (!won) return 0;
+    const int64_t sum = static_cast<int64_t>(weightHundredths) + tallHundredths;
+    return sum >= THREE_STARS_SUM ? 3 : sum >= TWO_STARS_SUM ? 2 : 1;
+}
+
+int ResultScene::Stars(bool won, const Player* body) {
+    if (!body) return won ? 1 : 0;
+    return Stars(won, body->WeightHundredths(), body->TallHundredths());
 }
 
 void ResultScene::OnDisable() {

@@ -4,7 +4,7 @@
 // balance, and the skin progress with the picture of the skin worked towards; it adds SKIN_STEP to the
 // skin progress (capped at 1), pays the run's gems into the balance and, after a win, raises the
 // level. The balance label keeps the old balance until the player collects, then counts up to the
-// paid one. Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
+// paid one. The stars light as many of `stars` as the run earned (see Stars). Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
 //
 // The ×X_GEM button is the multiplied reward through the rewarded ad: pressable while one is loaded,
 // it shows the ad and, once the ad grants its reward, pays the rest of Gem::Earned × X_GEM (the run's
@@ -14,7 +14,9 @@
 // balance up with OnCollectStep. The skip button does nothing.
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +32,7 @@
 #include "ui/CollectAnimation.h"
 
 class AdsManager;
+class Player;
 
 class ResultScene final : public Scene {
 public:
@@ -45,6 +48,10 @@ public:
     /// Unscaled seconds between the collect press and the payment.
     static constexpr float COLLECT_DELAY = 0.5f;
     /// percentText once the progress is full: a skin waits, or every skin is owned already.
+    /// A win earns one star; a body that finishes with Power at least 0.4 (twice what it starts with)
+    /// two, at least 0.6 three. As sums of height and girth in hundredths, so the rule is exact.
+    static constexpr int32_t TWO_STARS_SUM = 80;
+    static constexpr int32_t THREE_STARS_SUM = 120;
     static constexpr const char* NEW_SKIN_TEXT = "NEW SKIN";
     static constexpr const char* ALL_SKINS_TEXT = "COMING SOON";
 
@@ -63,6 +70,8 @@ public:
     engine::Handle<engine::Button> xGemButton;
     /// Skin progress as "N%", then a status word once full.
     engine::Handle<engine::Text> percentText;
+    /// The lit look of each star, in the order they light (left, middle, right).
+    std::vector<engine::Handle<engine::GameObject>> stars;
     /// Gem effect shown when the player collects.
     engine::Handle<engine::GameObject> gemFX;
     /// The gems' flight to the balance: the content starts it on collect, this code after an ad's reward.
@@ -104,6 +113,12 @@ public:
     /// Gameplay; then closes this screen.
     void Close();
 
+    /// Stars a run earns: 0 for a loss, else 1 to 3 by the body's Power at the end (see
+    /// THREE_STARS_SUM).
+    static int Stars(bool won, int32_t weightHundredths, int32_t tallHundredths);
+    /// As above for `body` (one star for a win whose body is gone).
+    static int Stars(bool won, const Player* body);
+
     /// The ceiling of the linear blend from `from` to `from + amount` at `progress`.
     static int CountedBalance(int from, int amount, float progress);
     /// percentText for progress `value`: value × 100 rounded half to even, then "%".
@@ -119,6 +134,7 @@ public:
             .Field("gemButton", &ResultScene::gemButton)
             .Field("xGemButton", &ResultScene::xGemButton)
             .Field("percentText", &ResultScene::percentText)
+            .Field("stars", &ResultScene::stars)
             .Field("gemFX", &ResultScene::gemFX)
             .Field("collectAnimation", &ResultScene::collectAnimation)
             .Field("fillSkin", &ResultScene::fillSkin)

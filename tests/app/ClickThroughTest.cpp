@@ -82,6 +82,9 @@ TEST_F(ClickThroughTest, WinCollectStartsTheNextLevelWithTheGemsPaid) {
     ASSERT_TRUE(report.is_object());
     EXPECT_EQ(report["outcome"], "win");
     ASSERT_GT(report["gems"].get<int>(), 0) << "level 1's middle line passes gems";
+    // The middle line's gates leave the body at Power 0.4: two stars, not the bot's three.
+    EXPECT_DOUBLE_EQ(report["power"].get<double>(), 0.4);
+    EXPECT_EQ(report["stars"], 2);
     const Json& end = report["end"];
     EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"})) << "the result screen closed into a new run";
     EXPECT_EQ(end["level"], 2);

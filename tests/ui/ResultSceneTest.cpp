@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -383,6 +384,30 @@ TEST_F(ResultSceneTest, AWinAtTheTopLevelAndBalanceSaturatesInsteadOfOverflowing
     }
 }
 
+TEST(ResultStarsTest, AWinEarnsOneToThreeStarsByThePowerItFinishesWith) {
+    struct Case {
+        bool won;
+        int32_t weight, tall;
+        int stars;
+    };
+    const Case cases[] = {
+        {false, 500, 500, 0},  // a loss has none, however big the body
+        {true, 20, 20, 1},     // the body as it starts: Power 0.2
+        {true, 40, 39, 1},     // Power 0.395, a hundredth short
+        {true, 40, 40, 2},     // Power 0.4
+        {true, 0, 80, 2},      // one value alone can carry it
+        {true, 60, 59, 2},
+        {true, 60, 60, 3},     // Power 0.6
+        {true, 440, 440, 3},
+        {true, INT32_MAX, INT32_MAX, 3},  // no overflow on the sum
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultScene::Stars(c.won, c.weight, c.tall), c.stars)
+            << (c.won ? "win" : "loss") << " girth " << c.weight << " height " << c.tall;
+    EXPECT_EQ(ResultScene::Stars(true, nullptr), 1) << "a win whose body is gone";
+    EXPECT_EQ(ResultScene::Stars(false, nullptr), 0);
+}
+
 TEST_F(ResultSceneTest, PercentLabelsRoundHalfToEven) {
     EXPECT_EQ(ResultScene::PercentLabel(0), "0%");
     EXPECT_EQ(ResultScene::PercentLabel(0.125f), "12%");
@@ -592,6 +617,37 @@ TEST_F(ResultContentTest, TheAdsRewardFliesTheGemsCountingTheBalanceUpToExactlyT
     EXPECT_EQ(Player().Coins(), 275);
     EXPECT_FALSE(IsLoaded("Result"));
     EXPECT_TRUE(IsLoaded("Gameplay"));
+}
+
+TEST_F(ResultContentTest, TheStarsLightAsTheBodyEarnedThem) {
+    MakeCharacter();
+    struct Case {
+        bool win;
+        const char* height;
+        const char* girth;
+        int lit;
+    };
+    // The body starts at height 20 and girth 20 (Power 0.2).
+    for (const Case& c : {Case{true, "", "", 1}, Case{true, "+20", "+20", 2}, Case{true, "*3", "*3", 3},
+                          Case{false, "*3", "*3", 0}}) {
+        SCOPED_TRACE(std::string(c.win ? "win" : "loss") + " height " + c.height + " girth " + c.girth);
+        body->CalculateTall(c.height);
+        body->CalculateWeight(c.girth);
+        FinishLine::Finished = c.win;
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(screen->stars.size(), 3u);
+        int lit = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(screen->stars[i]) << "star " << i;
+            const bool on = screen->stars[i]->IsActiveSelf();
+            EXPECT_EQ(on, static_cast<int>(i) < c.lit) << "star " << i << " (they light left to right)";
+            lit += on;
+        }
+        EXPECT_EQ(lit, ResultScene::Stars(c.win, body));
+        CloseScreen();
+        body->CalculateTall("-" + std::to_string(body->TallHundredths() - 20));
+        body->CalculateWeight("-" + std::to_string(body->WeightHundredths() - 20));
+    }
 }
 
 TEST_F(ResultContentTest, ALossShowsTheLoseGroupWhoseReplayStartsANewRun) {
