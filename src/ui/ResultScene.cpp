@@ -34,6 +34,7 @@ void ResultScene::OnEnable() {
     if (engine::Text* label = xGemText.Get()) label->text = std::to_string(static_cast<int64_t>(Gem::Earned) * X_GEM);
     if (engine::GameObject* group = winGroup.Get()) group->SetActive(win);
     if (engine::GameObject* group = loseGroup.Get()) group->SetActive(!win);
+    Reveal(win);
     engine::World* world = engine::World::Current();
     const int earned = Stars(win, world ? world->FindObjectOfType<Player>() : nullptr);
     for (size_t i = 0; i < stars.size(); ++i)
@@ -58,6 +59,22 @@ void ResultScene::OnEnable() {
         if (Profile* profile = Profile::Instance()) profile->Level(profile->Level() + 1);
     }
     Update();  // the ×X_GEM button is right from the first drawn frame
+}
+
+void ResultScene::Reveal(bool win) {
+    engine::CanvasGroup* group = screenGroup.Get();
+    if (!group) return;
+    reveal_.Kill();
+    group->alpha = win ? 1.0f : 0.0f;
+    group->interactable = win;
+    group->blocksRaycasts = win;
+    if (win) return;
+    reveal_ = engine::Tweens::Fade(group, 1, LOSE_FADE_TIME).SetDelay(LOSE_HOLD).OnComplete([shown = screenGroup] {
+        if (engine::CanvasGroup* g = shown.Get()) {
+            g->interactable = true;
+            g->blocksRaycasts = true;
+        }
+    });
 }
 
 int ResultScene::Stars(bool won, int32_t weightHundredths, int32_t tallHundredths) {

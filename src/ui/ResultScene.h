@@ -4,7 +4,9 @@
 // balance, and the skin progress with the picture of the skin worked towards; it adds SKIN_STEP to the
 // skin progress (capped at 1), pays the run's gems into the balance and, after a win, raises the
 // level. The balance label keeps the old balance until the player collects, then counts up to the
-// paid one. The stars light as many of `stars` as the run earned (see Stars). Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
+// paid one. After a loss the whole screen (`screenGroup`) comes in late, so the death it opens on
+// (the head flying off, the body shrinking) is seen for LOSE_HOLD + LOSE_FADE_TIME first; it takes
+// no presses until it is fully in. The stars light as many of `stars` as the run earned (see Stars). Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
 //
 // The ×X_GEM button is the multiplied reward through the rewarded ad: pressable while one is loaded,
 // it shows the ad and, once the ad grants its reward, pays the rest of Gem::Earned × X_GEM (the run's
@@ -25,6 +27,7 @@
 #include "engine/time/Coroutine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/GameEvent.h"
@@ -48,6 +51,9 @@ public:
     /// Unscaled seconds between the collect press and the payment.
     static constexpr float COLLECT_DELAY = 0.5f;
     /// percentText once the progress is full: a skin waits, or every skin is owned already.
+    /// After a loss: seconds the screen stays clear, then seconds it takes to fade in.
+    static constexpr float LOSE_HOLD = 0.6f;
+    static constexpr float LOSE_FADE_TIME = 0.4f;
     /// A win earns one star; a body that finishes with Power at least 0.4 (twice what it starts with)
     /// two, at least 0.6 three. As sums of height and girth in hundredths, so the rule is exact.
     static constexpr int32_t TWO_STARS_SUM = 80;
@@ -70,6 +76,8 @@ public:
     engine::Handle<engine::Button> xGemButton;
     /// Skin progress as "N%", then a status word once full.
     engine::Handle<engine::Text> percentText;
+    /// The whole screen, faded in after a loss.
+    engine::Handle<engine::CanvasGroup> screenGroup;
     /// The lit look of each star, in the order they light (left, middle, right).
     std::vector<engine::Handle<engine::GameObject>> stars;
     /// Gem effect shown when the player collects.
@@ -134,6 +142,7 @@ public:
             .Field("gemButton", &ResultScene::gemButton)
             .Field("xGemButton", &ResultScene::xGemButton)
             .Field("percentText", &ResultScene::percentText)
+            .Field("screenGroup", &ResultScene::screenGroup)
             .Field("stars", &ResultScene::stars)
             .Field("gemFX", &ResultScene::gemFX)
             .Field("collectAnimation", &ResultScene::collectAnimation)
@@ -152,6 +161,8 @@ private:
     void AdvanceSkinProgress();
     /// Both reward buttons stop responding.
     void DisableRewardButtons();
+    /// Shows screenGroup at once after a win; after a loss holds it clear, then fades it in.
+    void Reveal(bool win);
     /// Gem::Earned into the balance, while the label goes on showing the balance before it.
     void PayOnOpening();
     /// The count-up stops: from now on the label shows the balance.
@@ -167,6 +178,7 @@ private:
     void FinishXGem();
 
     engine::Tween buttonPop_;
+    engine::Tween reveal_;
     engine::Tween fill_;
     bool leaving_ = false;
     // The balance before the run, and what was paid since, while the label counts it up.

@@ -25,6 +25,7 @@
 #include "engine/time/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -650,6 +651,42 @@ TEST_F(ResultContentTest, TheStarsLightAsTheBodyEarnedThem) {
     }
 }
 
+TEST_F(ResultContentTest, ADeathOpensTheScreenOnTimeAndItCoversTheBodyOnlyASecondLater) {
+    MakeCharacter();
+    FinishLine::Finished = false;
+    body->CalculateWeight("-20");  // girth 0: dead at once
+    const double hit = engine::Time::GetTime();
+    while (!(screen = world.FindObjectOfType<ResultScene>()) && engine::Time::GetTime() - hit < 2) Frames(1);
+    ASSERT_NE(screen, nullptr) << "the death opens the result screen";
+    const double opened = engine::Time::GetTime() - hit;
+    // The body's own animation decides when: one body animation after the fatal formula.
+    EXPECT_NEAR(opened, 0.45, 2 * leveltest::FRAME);
+    engine::CanvasGroup* group = screen->screenGroup.Get();
+    ASSERT_NE(group, nullptr) << "the content gives the screen its group";
+
+    double coveredAt = -1;
+    while (engine::Time::GetTime() - hit < 3) {
+        const double since = engine::Time::GetTime() - hit;
+        if (since < 1.0) {
+            EXPECT_FLOAT_EQ(group->alpha, 0) << since << " s after the hit the body is still in full view";
+            EXPECT_FALSE(group->blocksRaycasts);
+        }
+        if (coveredAt < 0 && group->alpha >= 1) coveredAt = since;
+        Frames(1);
+    }
+    ASSERT_GT(coveredAt, 0) << "the screen comes in";
+    EXPECT_NEAR(coveredAt, opened + ResultScene::LOSE_HOLD + ResultScene::LOSE_FADE_TIME, 2 * leveltest::FRAME);
+    EXPECT_TRUE(group->interactable && group->blocksRaycasts) << "and takes presses once in";
+}
+
+TEST_F(ResultContentTest, AWinShowsTheScreenAtOnce) {
+    FinishLine::Finished = true;
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(screen->screenGroup);
+    EXPECT_FLOAT_EQ(screen->screenGroup->alpha, 1);
+    EXPECT_TRUE(screen->screenGroup->interactable && screen->screenGroup->blocksRaycasts);
+}
+
 TEST_F(ResultContentTest, ALossShowsTheLoseGroupWhoseReplayStartsANewRun) {
     FinishLine::Finished = false;
     Gem::Earned = 5;
@@ -662,6 +699,9 @@ TEST_F(ResultContentTest, ALossShowsTheLoseGroupWhoseReplayStartsANewRun) {
             if (listener.method == "OnReplayClicked") replay = button;
     ASSERT_NE(replay, nullptr) << "the lose group has a replay button";
     Frames(5);
+    Tap(CentreOf(replay));
+    EXPECT_TRUE(IsLoaded("Result")) << "a press before the screen has come in goes nowhere";
+    RunFor(ResultScene::LOSE_HOLD + ResultScene::LOSE_FADE_TIME);
     Tap(CentreOf(replay));
     EXPECT_EQ(Player().Coins(), 5);
     Frames(1);
