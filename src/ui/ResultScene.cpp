@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Maths.h"
 #include "engine/math/Vector3.h"
+#include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "frame/EventManager.h"
 #include "frame/SceneMaster.h"
@@ -184,9 +185,26 @@ void ResultScene::OnCloseClicked() {
 }
 
 engine::Coroutine ResultScene::IECollect() {
+    const double pressed = engine::Time::UnscaledTime();
     co_await engine::WaitRealSeconds(COLLECT_DELAY);
+    // The flight the content starts with the press is what the player watches: leave when it lands.
+    const engine::Handle<ResultScene> me = this;
+    if (IsFlightUnderway())
+        co_await engine::WaitUntil([me, pressed] {
+            const ResultScene* self = me.Get();
+            return !self || !self->IsFlightUnderway() || engine::Time::UnscaledTime() - pressed >= MAX_FLIGHT_WAIT;
+        });
     EndCount();
     Close();
+}
+
+bool ResultScene::IsFlightUnderway() const {
+    const CollectAnimation* flight = collectAnimation.Get();
+    if (!flight) return false;
+    // Each gem vanishes as it reaches the balance, so the flight is over when none is left.
+    for (const engine::Handle<engine::Transform>& icon : flight->icons)
+        if (const engine::Transform* shown = icon.Get(); shown && shown->GetGameObject()->IsActiveSelf()) return true;
+    return false;
 }
 
 void ResultScene::OnReplayClicked() {

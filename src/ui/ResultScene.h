@@ -6,7 +6,9 @@
 // level. The balance label keeps the old balance until the player collects, then counts up to the
 // paid one. After a loss the whole screen (`screenGroup`) comes in late, so the death it opens on
 // (the head flying off, the body shrinking) is seen for LOSE_HOLD + LOSE_FADE_TIME first; it takes
-// no presses until it is fully in. The stars light as many of `stars` as the run earned (see Stars). Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
+// no presses until it is fully in. The stars light as many of `stars` as the run earned (see Stars).
+// Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY or, while the content's gem flight is
+// under way, once its last gem has reached the balance; replay starts a new run at once.
 //
 // The ×X_GEM button is the multiplied reward through the rewarded ad: pressable while one is loaded,
 // it shows the ad and, once the ad grants its reward, pays the rest of Gem::Earned × X_GEM (the run's
@@ -50,6 +52,9 @@ public:
     static constexpr float FILL_TIME = 1.5f;
     /// Unscaled seconds between the collect press and the payment.
     static constexpr float COLLECT_DELAY = 0.5f;
+    /// Unscaled seconds from the collect press after which the screen closes even if the gems have not
+    /// all landed (ten take about 1.8 s).
+    static constexpr float MAX_FLIGHT_WAIT = 4;
     /// percentText once the progress is full: a skin waits, or every skin is owned already.
     /// After a loss: seconds the screen stays clear, then seconds it takes to fade in.
     static constexpr float LOSE_HOLD = 0.6f;
@@ -98,8 +103,9 @@ public:
     /// globalGemText := Profile.Coins (parameter ignored).
     void OnCoinChange(GameEvent type, engine::Component* sender, const EventParam& param);
 
-    /// Collect: shows gemFX, turns both reward buttons off, and after COLLECT_DELAY unscaled seconds
-    /// shows the paid balance and calls Close. Ignored once the player is leaving.
+    /// Collect: shows gemFX, turns both reward buttons off, and after COLLECT_DELAY unscaled seconds,
+    /// and once no gem of `collectAnimation` is still in the air (at most MAX_FLIGHT_WAIT after the
+    /// press), shows the paid balance and calls Close. Ignored once the player is leaving.
     void OnCloseClicked();
     /// Replay: turns both reward buttons off, reloads Gameplay and closes this screen, without the
     /// skin reward check. Ignored once the player is leaving.
@@ -161,6 +167,8 @@ private:
     void AdvanceSkinProgress();
     /// Both reward buttons stop responding.
     void DisableRewardButtons();
+    /// Whether an icon of collectAnimation is on screen (bursting or flying).
+    bool IsFlightUnderway() const;
     /// Shows screenGroup at once after a win; after a loss holds it clear, then fades it in.
     void Reveal(bool win);
     /// Gem::Earned into the balance, while the label goes on showing the balance before it.

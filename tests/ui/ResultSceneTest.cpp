@@ -571,9 +571,32 @@ TEST_F(ResultContentTest, TheScreenIsWiredAndCollectFliesThenPays) {
     EXPECT_FALSE(screen->xGemButton->interactable);
 
     Tap(CentreOf(screen->gemButton.Get()));
+    const double pressed = engine::Time::UnscaledTime();
     EXPECT_TRUE(screen->gemFX->IsActiveSelf());
     EXPECT_TRUE(flight->icons[0]->GetGameObject()->IsActiveSelf()) << "the content starts the gems' flight";
-    Frames(33);
+
+    // The screen stays while the gems fly, the balance counting up as they land, and goes once the
+    // last one has reached it.
+    const auto inTheAir = [flight] {
+        for (const auto& icon : flight->icons)
+            if (icon->GetGameObject()->IsActiveSelf()) return true;
+        return false;
+    };
+    int shown = 100;
+    double landed = -1;
+    while (IsLoaded("Result") && engine::Time::UnscaledTime() - pressed < 5) {
+        const int label = std::stoi(Text(screen->globalGemText));
+        EXPECT_GE(label, shown) << "the balance only counts up";
+        shown = label;
+        if (landed < 0 && !inTheAir()) landed = engine::Time::UnscaledTime() - pressed;
+        Frames(1);
+    }
+    const double closed = engine::Time::UnscaledTime() - pressed;
+    EXPECT_GT(closed, ResultScene::COLLECT_DELAY + 0.5) << "the flight is seen, not cut off at the delay";
+    EXPECT_LT(closed, 2.5) << "ten gems land in about 1.8 s";
+    ASSERT_GT(landed, 0) << "every gem landed while the screen was up";
+    EXPECT_NEAR(closed, landed, 2 * leveltest::FRAME) << "it goes as the last gem lands";
+    EXPECT_EQ(shown, 135) << "the label ended on the paid balance";
     EXPECT_EQ(Player().Coins(), 135);
     EXPECT_FALSE(IsLoaded("Result"));
     EXPECT_TRUE(IsLoaded("Gameplay"));
