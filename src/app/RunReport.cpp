@@ -29,6 +29,7 @@
 #include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "shop/ShopManager.h"
+#include "ui/ResultScene.h"
 
 namespace app {
 
@@ -191,6 +192,7 @@ void RunReport::Write(const char* outcome) {
         {"weight", weight},
         // Power from the exact hundredths, so the file shows 0.65 rather than its float neighbour.
         {"power", (tall + weight) * 0.5},
+        {"stars", ResultScene::Stars(std::string_view(outcome) == "win", body)},
         {"coins", profile ? profile->Coins() : 0},
         {"next_level", profile ? profile->Level() : level_},
         {"events", events_},

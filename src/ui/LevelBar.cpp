@@ -46,6 +46,7 @@ void LevelBar::Init(int level) {
         return;
     }
     chapterIndex = (level - 1) / dotAmount;
+    currentSlot_ = (level - 1) % dotAmount;
 
     for (int i = 0; i < dotAmount; ++i) {
         engine::Transform* dot = dots->GetChild(static_cast<size_t>(i));
@@ -68,7 +69,7 @@ void LevelBar::Init(int level) {
         line->fillAmount = 1;
         return;
     }
-    line->fillAmount = (1.0f / static_cast<float>(dotAmount - 1)) * static_cast<float>((level - 1) % dotAmount);
+    line->fillAmount = (1.0f / static_cast<float>(dotAmount - 1)) * static_cast<float>(currentSlot_);
 }
 
 void LevelBar::SetStatus(engine::Transform* dot, int status) {

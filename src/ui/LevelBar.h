@@ -43,6 +43,8 @@ public:
     /// passed or current and the chapter's last one special, and sets the fill. With a single dot the
     /// fill is full and a warning is logged.
     void Init(int level);
+    /// 0-based place of `level`'s dot in its chapter, as the last Init laid it out.
+    int CurrentSlot() const { return currentSlot_; }
     /// Shows exactly the dot's child for `status` among children 0 to 2.
     void SetStatus(engine::Transform* dot, int status);
     /// Shows child 4 of the dot when special, child 3 otherwise.
@@ -71,4 +73,5 @@ public:
 private:
     // The pop tweens started by the last OnLevelEnd, killed before new ones start.
     std::vector<engine::Tween> popTweens_;
+    int currentSlot_ = 0;
 };

@@ -34,3 +34,7 @@ void Rate::OnRateClick() {
         engine::Application::OpenUrl(engine::ApplicationSettings::Data().StoreListingAddress());
     }
 }
+
+void Rate::Close() {
+    if (engine::GameObject* prompt = content.Get()) prompt->SetActive(false);
+}

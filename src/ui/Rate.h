@@ -33,12 +33,15 @@ public:
     void OnStarClick(int index);
     /// Hides the prompt, stores the answer, then thanks the player or opens the store listing.
     void OnRateClick();
+    /// Hides the prompt without an answer: nothing is stored, so it comes back with the screen.
+    void Close();
 
     static void Reflect(engine::TypeInfo<Rate>& t) {
         t.Field("starGroup", &Rate::starGroup)
             .Field("content", &Rate::content)
             .Field("result", &Rate::result)
             .Method("OnStarClick", &Rate::OnStarClick)
-            .Method("OnRateClick", &Rate::OnRateClick);
+            .Method("OnRateClick", &Rate::OnRateClick)
+            .Method("Close", &Rate::Close);
     }
 };

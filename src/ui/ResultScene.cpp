@@ -5,13 +5,16 @@
 #include <cstdint>
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/math/Maths.h"
 #include "engine/math/Vector3.h"
+#include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "frame/EventManager.h"
 #include "frame/SceneMaster.h"
 #include "level/FinishLine.h"
 #include "level/Gem.h"
+#include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
@@ -32,6 +35,11 @@ void ResultScene::OnEnable() {
     if (engine::Text* label = xGemText.Get()) label->text = std::to_string(static_cast<int64_t>(Gem::Earned) * X_GEM);
     if (engine::GameObject* group = winGroup.Get()) group->SetActive(win);
     if (engine::GameObject* group = loseGroup.Get()) group->SetActive(!win);
+    Reveal(win);
+    engine::World* world = engine::World::Current();
+    const int earned = Stars(win, world ? world->FindObjectOfType<Player>() : nullptr);
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (engine::GameObject* lit = stars[i].Get()) lit->SetActive(static_cast<int>(i) < earned);
 
     if (engine::Button* button = gemButton.Get()) {
         engine::Transform* transform = button->GetTransform();
@@ -52,6 +60,33 @@ void ResultScene::OnEnable() {
         if (Profile* profile = Profile::Instance()) profile->Level(profile->Level() + 1);
     }
     Update();  // the ×X_GEM button is right from the first drawn frame
+}
+
+void ResultScene::Reveal(bool win) {
+    engine::CanvasGroup* group = screenGroup.Get();
+    if (!group) return;
+    reveal_.Kill();
+    group->alpha = win ? 1.0f : 0.0f;
+    group->interactable = win;
+    group->blocksRaycasts = win;
+    if (win) return;
+    reveal_ = engine::Tweens::Fade(group, 1, LOSE_FADE_TIME).SetDelay(LOSE_HOLD).OnComplete([shown = screenGroup] {
+        if (engine::CanvasGroup* g = shown.Get()) {
+            g->interactable = true;
+            g->blocksRaycasts = true;
+        }
+    });
+}
+
+int ResultScene::Stars(bool won, int32_t weightHundredths, int32_t tallHundredths) {
+    if (!won) return 0;
+    const int64_t sum = static_cast<int64_t>(weightHundredths) + tallHundredths;
+    return sum >= THREE_STARS_SUM ? 3 : sum >= TWO_STARS_SUM ? 2 : 1;
+}
+
+int ResultScene::Stars(bool won, const Player* body) {
+    if (!body) return won ? 1 : 0;
+    return Stars(won, body->WeightHundredths(), body->TallHundredths());
 }
 
 void ResultScene::OnDisable() {
@@ -150,9 +185,26 @@ void ResultScene::OnCloseClicked() {
 }
 
 engine::Coroutine ResultScene::IECollect() {
+    const double pressed = engine::Time::UnscaledTime();
     co_await engine::WaitRealSeconds(COLLECT_DELAY);
+    // The flight the content starts with the press is what the player watches: leave when it lands.
+    const engine::Handle<ResultScene> me = this;
+    if (IsFlightUnderway())
+        co_await engine::WaitUntil([me, pressed] {
+            const ResultScene* self = me.Get();
+            return !self || !self->IsFlightUnderway() || engine::Time::UnscaledTime() - pressed >= MAX_FLIGHT_WAIT;
+        });
     EndCount();
     Close();
+}
+
+bool ResultScene::IsFlightUnderway() const {
+    const CollectAnimation* flight = collectAnimation.Get();
+    if (!flight) return false;
+    // Each gem vanishes as it reaches the balance, so the flight is over when none is left.
+    for (const engine::Handle<engine::Transform>& icon : flight->icons)
+        if (const engine::Transform* shown = icon.Get(); shown && shown->GetGameObject()->IsActiveSelf()) return true;
+    return false;
 }
 
 void ResultScene::OnReplayClicked() {

@@ -4,7 +4,11 @@
 // balance, and the skin progress with the picture of the skin worked towards; it adds SKIN_STEP to the
 // skin progress (capped at 1), pays the run's gems into the balance and, after a win, raises the
 // level. The balance label keeps the old balance until the player collects, then counts up to the
-// paid one. Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY; replay starts a new run at once.
+// paid one. After a loss the whole screen (`screenGroup`) comes in late, so the death it opens on
+// (the head flying off, the body shrinking) is seen for LOSE_HOLD + LOSE_FADE_TIME first; it takes
+// no presses until it is fully in. The stars light as many of `stars` as the run earned (see Stars).
+// Leaving: collect (OnCloseClicked) closes after COLLECT_DELAY or, while the content's gem flight is
+// under way, once its last gem has reached the balance; replay starts a new run at once.
 //
 // The ×X_GEM button is the multiplied reward through the rewarded ad: pressable while one is loaded,
 // it shows the ad and, once the ad grants its reward, pays the rest of Gem::Earned × X_GEM (the run's
@@ -14,7 +18,9 @@
 // balance up with OnCollectStep. The skip button does nothing.
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +29,7 @@
 #include "engine/time/Coroutine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/GameEvent.h"
@@ -30,6 +37,7 @@
 #include "ui/CollectAnimation.h"
 
 class AdsManager;
+class Player;
 
 class ResultScene final : public Scene {
 public:
@@ -44,7 +52,17 @@ public:
     static constexpr float FILL_TIME = 1.5f;
     /// Unscaled seconds between the collect press and the payment.
     static constexpr float COLLECT_DELAY = 0.5f;
+    /// Unscaled seconds from the collect press after which the screen closes even if the gems have not
+    /// all landed (ten take about 1.8 s).
+    static constexpr float MAX_FLIGHT_WAIT = 4;
     /// percentText once the progress is full: a skin waits, or every skin is owned already.
+    /// After a loss: seconds the screen stays clear, then seconds it takes to fade in.
+    static constexpr float LOSE_HOLD = 0.6f;
+    static constexpr float LOSE_FADE_TIME = 0.4f;
+    /// A win earns one star; a body that finishes with Power at least 0.4 (twice what it starts with)
+    /// two, at least 0.6 three. As sums of height and girth in hundredths, so the rule is exact.
+    static constexpr int32_t TWO_STARS_SUM = 80;
+    static constexpr int32_t THREE_STARS_SUM = 120;
     static constexpr const char* NEW_SKIN_TEXT = "NEW SKIN";
     static constexpr const char* ALL_SKINS_TEXT = "COMING SOON";
 
@@ -63,6 +81,10 @@ public:
     engine::Handle<engine::Button> xGemButton;
     /// Skin progress as "N%", then a status word once full.
     engine::Handle<engine::Text> percentText;
+    /// The whole screen, faded in after a loss.
+    engine::Handle<engine::CanvasGroup> screenGroup;
+    /// The lit look of each star, in the order they light (left, middle, right).
+    std::vector<engine::Handle<engine::GameObject>> stars;
     /// Gem effect shown when the player collects.
     engine::Handle<engine::GameObject> gemFX;
     /// The gems' flight to the balance: the content starts it on collect, this code after an ad's reward.
@@ -81,8 +103,9 @@ public:
     /// globalGemText := Profile.Coins (parameter ignored).
     void OnCoinChange(GameEvent type, engine::Component* sender, const EventParam& param);
 
-    /// Collect: shows gemFX, turns both reward buttons off, and after COLLECT_DELAY unscaled seconds
-    /// shows the paid balance and calls Close. Ignored once the player is leaving.
+    /// Collect: shows gemFX, turns both reward buttons off, and after COLLECT_DELAY unscaled seconds,
+    /// and once no gem of `collectAnimation` is still in the air (at most MAX_FLIGHT_WAIT after the
+    /// press), shows the paid balance and calls Close. Ignored once the player is leaving.
     void OnCloseClicked();
     /// Replay: turns both reward buttons off, reloads Gameplay and closes this screen, without the
     /// skin reward check. Ignored once the player is leaving.
@@ -104,6 +127,12 @@ public:
     /// Gameplay; then closes this screen.
     void Close();
 
+    /// Stars a run earns: 0 for a loss, else 1 to 3 by the body's Power at the end (see
+    /// THREE_STARS_SUM).
+    static int Stars(bool won, int32_t weightHundredths, int32_t tallHundredths);
+    /// As above for `body` (one star for a win whose body is gone).
+    static int Stars(bool won, const Player* body);
+
     /// The ceiling of the linear blend from `from` to `from + amount` at `progress`.
     static int CountedBalance(int from, int amount, float progress);
     /// percentText for progress `value`: value × 100 rounded half to even, then "%".
@@ -119,6 +148,8 @@ public:
             .Field("gemButton", &ResultScene::gemButton)
             .Field("xGemButton", &ResultScene::xGemButton)
             .Field("percentText", &ResultScene::percentText)
+            .Field("screenGroup", &ResultScene::screenGroup)
+            .Field("stars", &ResultScene::stars)
             .Field("gemFX", &ResultScene::gemFX)
             .Field("collectAnimation", &ResultScene::collectAnimation)
             .Field("fillSkin", &ResultScene::fillSkin)
@@ -136,6 +167,10 @@ private:
     void AdvanceSkinProgress();
     /// Both reward buttons stop responding.
     void DisableRewardButtons();
+    /// Whether an icon of collectAnimation is on screen (bursting or flying).
+    bool IsFlightUnderway() const;
+    /// Shows screenGroup at once after a win; after a loss holds it clear, then fades it in.
+    void Reveal(bool win);
     /// Gem::Earned into the balance, while the label goes on showing the balance before it.
     void PayOnOpening();
     /// The count-up stops: from now on the label shows the balance.
@@ -151,6 +186,7 @@ private:
     void FinishXGem();
 
     engine::Tween buttonPop_;
+    engine::Tween reveal_;
     engine::Tween fill_;
     bool leaving_ = false;
     // The balance before the run, and what was paid since, while the label counts it up.

@@ -8,9 +8,11 @@
 #include "ui/LevelBar.h"
 #include "ui/LevelText.h"
 #include "ui/MainScene.h"
+#include "ui/PauseMenu.h"
 #include "ui/Rate.h"
 #include "ui/ResultScene.h"
 #include "ui/RewardSkinScene.h"
+#include "ui/RunHud.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopButton.h"
 #include "ui/ShopItemView.h"
@@ -24,9 +26,11 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LevelBar>();
     engine::TypeRegistry::Register<LevelText>();
     engine::TypeRegistry::Register<MainScene>();
+    engine::TypeRegistry::Register<PauseMenu>();
     engine::TypeRegistry::Register<Rate>();
     engine::TypeRegistry::Register<ResultScene>();
     engine::TypeRegistry::Register<RewardSkinScene>();
+    engine::TypeRegistry::Register<RunHud>();
     engine::TypeRegistry::Register<SettingsPanel>();
     engine::TypeRegistry::Register<ShopButton>();
     engine::TypeRegistry::Register<ShopItemView>();

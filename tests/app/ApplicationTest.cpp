@@ -337,9 +337,10 @@ TEST_F(RunApplicationTest, AReportAtTheFrameLimitSaysRunningWithEveryKeyInOrder)
     const nlohmann::ordered_json report = ReadJson(file);
     ASSERT_TRUE(report.is_object()) << report;
     EXPECT_EQ(KeysOf(report), (std::vector<std::string>{"level", "outcome", "frames", "gems", "tall", "weight",
-                                                         "power", "coins", "next_level", "events", "end"}));
+                                                         "power", "stars", "coins", "next_level", "events", "end"}));
     EXPECT_EQ(report["level"], 3);
     EXPECT_EQ(report["outcome"], "running");
+    EXPECT_EQ(report["stars"], 0) << "a run not won has no stars";
     EXPECT_EQ(report["frames"], 5);
     EXPECT_EQ(report["next_level"], 3);
     EXPECT_EQ(report["events"], nlohmann::ordered_json::array());
@@ -395,6 +396,9 @@ TEST_F(RunApplicationTest, TheBotWinsLevelOneAndTheReportListsWhatItTouched) {
     ASSERT_TRUE(result.is_object());
     EXPECT_EQ(result["outcome"], "win") << result.dump(2);
     EXPECT_LT(result["frames"].get<int>(), 3600);
+    // The bot's lanes on level 1 grow the body past Power 0.6.
+    EXPECT_GE(result["power"].get<double>(), 0.6);
+    EXPECT_EQ(result["stars"], 3);
     const auto& events = result["events"];
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["kind"], "FinishLine");

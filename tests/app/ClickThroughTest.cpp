@@ -82,6 +82,9 @@ TEST_F(ClickThroughTest, WinCollectStartsTheNextLevelWithTheGemsPaid) {
     ASSERT_TRUE(report.is_object());
     EXPECT_EQ(report["outcome"], "win");
     ASSERT_GT(report["gems"].get<int>(), 0) << "level 1's middle line passes gems";
+    // The middle line's gates leave the body at Power 0.4: two stars, not the bot's three.
+    EXPECT_DOUBLE_EQ(report["power"].get<double>(), 0.4);
+    EXPECT_EQ(report["stars"], 2);
     const Json& end = report["end"];
     EXPECT_EQ(end["scenes"], Scenes({"Gameplay", "Main"})) << "the result screen closed into a new run";
     EXPECT_EQ(end["level"], 2);
@@ -127,10 +130,11 @@ TEST_F(ClickThroughTest, ALostReplayedAndWonRunReportTheirLevelsToBothAnalyticsS
                 out << event.dump() << "\n";
             }
         }
-        out << R"({"frame": 2050, "down": true, "x": 540, "y": 960})" << "\n"
-            << R"({"frame": 2110, "down": false})" << "\n";
+        // Collect closes as the gems land, about 1.8 s after the press at 1923.
+        out << R"({"frame": 2150, "down": true, "x": 540, "y": 960})" << "\n"
+            << R"({"frame": 2210, "down": false})" << "\n";
     }
-    const Json report = Play(script.string(), 2150, {"--level", "1"});
+    const Json report = Play(script.string(), 2250, {"--level", "1"});
     ASSERT_TRUE(report.is_object());
     ASSERT_EQ(report["outcome"], "lose") << "the first result screen settles the report";
     ASSERT_EQ(report["end"]["level"], 2) << "the replay was won";

@@ -157,3 +157,31 @@ TEST_F(ContentTest, EverySoundTheGamePlaysHasAClip) {
 }
 
 }  // namespace
+
+TEST_F(ContentTest, GatePanelsKeepTheirColourOverEveryRoad) {
+    // A see-through panel takes on the road behind it: on the brown road a faint blue looked grey. The
+    // panels are unlit and mostly opaque, and each is plainly blue or plainly red.
+    for (const char* name : {"TallGateBlue", "TallGateRed", "WeightGateBlue", "WeightGateRed"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(fs::path(CONTENT) / "Props" / (std::string(name) + ".json"));
+        const nlohmann::json prop = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(prop.is_discarded());
+        int blue = 0, red = 0;
+        std::vector<const nlohmann::json*> open{&prop};
+        while (!open.empty()) {
+            const nlohmann::json& node = *open.back();
+            open.pop_back();
+            for (const auto& child : node) if (child.is_structured()) open.push_back(&child);
+            if (!node.is_object() || !node.value("transparent", false) || !node.contains("color")) continue;
+            const std::vector<float> c = node["color"].get<std::vector<float>>();
+            ASSERT_EQ(c.size(), 4u) << node.dump();
+            EXPECT_GE(c[3], 0.6f) << "opaque enough to hide the road: " << node.dump();
+            EXPECT_TRUE(node.value("unlit", false)) << "not darkened by the light: " << node.dump();
+            const bool isBlue = c[2] > c[0];
+            EXPECT_GE(isBlue ? c[2] - c[0] : c[0] - c[2], 0.6f) << "plainly blue or red: " << node.dump();
+            (isBlue ? blue : red) += 1;
+        }
+        EXPECT_EQ(blue, 1) << "one blue panel and one red per gate";
+        EXPECT_EQ(red, 1);
+    }
+}

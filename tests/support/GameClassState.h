@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/time/Time.h"
 #include "level/Barrier.h"
 #include "level/FinishLine.h"
 #include "level/Gem.h"
@@ -14,6 +15,8 @@ namespace test {
 inline void ResetGameClassState(engine::World& world) {
     Barrier::pushLeft = true;
     Gem::Earned = 0;
+    // A test that ends while a run is paused must not hold the next one's clock.
+    engine::Time::SetTimeScale(1);
     PlayerController::CanSwipe = true;
     // A pending stop request is private to FinishLine; one finish line's frame consumes it, as in a level.
     if (FinishLine::IsStopRequested()) {

@@ -1,5 +1,6 @@
 // The main screen: the shop button and its notice, the settings panel, the controller that hides the
-// start-of-run widgets once the run has begun, and the screen's content as the game loads it.
+// start-of-run widgets once the run has begun, the run's HUD, the Back key and its pause, and the
+// screen's content as the game loads it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Key.h"
 #include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -22,8 +24,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -40,9 +44,13 @@
 #include "ui/LevelText.h"
 #include "ui/MainScene.h"
 #include "ui/OnScreen.h"
+#include "ui/PauseMenu.h"
 #include "ui/Rate.h"
+#include "ui/ResultScene.h"
+#include "ui/RunHud.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopButton.h"
+#include "ui/ShopScene.h"
 
 using engine::GameObject;
 using engine::LogCapture;
@@ -412,7 +420,7 @@ TEST_F(MainContentTest, TheScreenIsWiredAndShowsTheLevel) {
     EXPECT_EQ(coins->coinText->text, "0");
     EXPECT_FALSE(IsBelow(caption->GetGameObject(), group->GetGameObject())) << "the caption stays in the run";
     EXPECT_FALSE(IsBelow(coins->GetGameObject(), group->GetGameObject())) << "the gem counter stays in the run";
-    EXPECT_TRUE(IsBelow(bar->GetGameObject(), group->GetGameObject()));
+    EXPECT_FALSE(IsBelow(bar->GetGameObject(), group->GetGameObject())) << "the bar shows the run's progress";
     EXPECT_TRUE(IsBelow(shop->GetGameObject(), group->GetGameObject()));
 
     // The bar: five dots of the second chapter, the second one current.
@@ -531,3 +539,178 @@ TEST_F(MainContentTest, AtLevelEightTheRatePromptShowsAndBlocksTheRunUntilAnswer
 }
 
 }  // namespace
+
+// --- The run's HUD ----------------------------------------------------------------------------------
+
+TEST_F(MainContentTest, DuringTheRunTheBarFillsTowardsTheNextDotAndTheRunsGemsCountUp) {
+    ASSERT_TRUE(Load(7));
+    auto* hud = world.FindObjectOfType<RunHud>();
+    ASSERT_TRUE(hud && hud->bar && hud->bar->fill && hud->gemGroup && hud->gemText);
+    // Two gems side by side a step apart: taken within a frame or two, they are seen to add up.
+    Place<Gem>("Gem", 3);
+    Place<Gem>("Gem", 3.6f);
+    Place<FinishLine>("Finish", 40);
+    engine::Image* fill = hud->bar->fill.Get();
+    const float laidOut = 0.25f;  // level 7 is the second of its chapter's five dots
+    Frames(2);
+    EXPECT_FLOAT_EQ(fill->fillAmount, laidOut);
+    EXPECT_FALSE(hud->gemGroup->IsActiveSelf()) << "no run gems before the run";
+
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};
+    const float startZ = character->GetTransform()->GetPosition().z;
+    int reached = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        const int shown = hud->ShownGems();
+        ASSERT_LE(shown, Gem::Earned) << "frame " << frame << ": never ahead of the gems taken";
+        EXPECT_EQ(hud->gemText->text, "+" + std::to_string(shown));
+        if (shown > 0 && shown < 2 * Gem::VALUE) ++reached;
+    }
+    EXPECT_EQ(Gem::Earned, 2 * Gem::VALUE);
+    EXPECT_EQ(hud->ShownGems(), Gem::Earned) << "the counter catches up";
+    EXPECT_GE(reached, 2) << "the counter climbs through the numbers between rather than jumping";
+    EXPECT_TRUE(hud->gemGroup->IsActiveInHierarchy());
+
+    EXPECT_FALSE(group->GetGameObject()->IsActiveSelf()) << "the start widgets are gone";
+    EXPECT_TRUE(hud->bar->GetGameObject()->IsActiveInHierarchy()) << "the bar stays";
+    const float z = character->GetTransform()->GetPosition().z;
+    const float progress = (z - startZ) / (40 - startZ);
+    ASSERT_GT(progress, 0.1f);
+    ASSERT_LT(progress, 1);
+    EXPECT_NEAR(hud->Progress(), progress, 0.02f);
+    EXPECT_NEAR(fill->fillAmount, laidOut + 0.25f * progress, 0.01f);
+}
+
+// --- The Back key ------------------------------------------------------------------------------------
+
+/// The main screen's content with its pause menu, and a press of the Back key.
+class BackKeyTest : public MainContentTest {
+protected:
+    bool LoadMenu(int level) {
+        if (!Load(level)) return false;
+        menu = world.FindObjectOfType<PauseMenu>();
+        if (!menu || !menu->panel) ADD_FAILURE() << "a PauseMenu with its panel in content/Scenes/Main.json";
+        return menu && menu->panel;
+    }
+    void PressBack(engine::Key key = engine::Key::Escape) {
+        pointer->PressKey(key);
+        Frames(1);
+    }
+    engine::Button* ResumeButton() {
+        for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
+            if (b->GetName() == "Resume") return b;
+        return nullptr;
+    }
+
+    PauseMenu* menu = nullptr;
+};
+
+TEST_F(BackKeyTest, APausedRunHoldsEverythingAndResumesWhereItStopped) {
+    ASSERT_TRUE(LoadMenu(1));
+    Place<Gem>("Gem", 4);
+    PressBack();
+    EXPECT_FALSE(menu->IsPaused()) << "no run to pause before the first press";
+
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};
+    Frames(4);
+    ASSERT_TRUE(main->HasRunBegun());
+    ASSERT_GT(group->alpha, 0) << "the start group's fade is under way";
+    ASSERT_LT(group->alpha, 1);
+
+    PressBack();
+    ASSERT_TRUE(menu->IsPaused());
+    EXPECT_TRUE(menu->panel->IsActiveInHierarchy());
+    const engine::Vector3 position = character->GetTransform()->GetPosition();
+    const float alpha = group->alpha;
+    const double time = engine::Time::GetTime();
+    // The finger stays down and the jump key is pressed: neither may move the held character.
+    pointer->PressKey(engine::Key::Space);
+    Frames(120);
+    EXPECT_EQ(character->GetTransform()->GetPosition(), position);
+    EXPECT_FLOAT_EQ(group->alpha, alpha) << "the fade holds";
+    EXPECT_EQ(engine::Time::GetTime(), time) << "no game time passes";
+    EXPECT_FALSE(controller->jumping);
+    EXPECT_EQ(Gem::Earned, 0);
+
+    pointer->pointerDown = false;
+    Frames(1);
+    engine::Button* resume = ResumeButton();
+    ASSERT_NE(resume, nullptr) << "a button object named Resume";
+    Tap(CentreOf(resume));
+    EXPECT_FALSE(menu->IsPaused());
+    EXPECT_FALSE(menu->panel->IsActiveInHierarchy());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+    Frames(1);
+    EXPECT_LT(group->alpha, alpha) << "the fade goes on from where it was held";
+    EXPECT_GT(group->alpha, alpha - 0.1f) << "by one frame's share, not the paused time's";
+
+    pointer->pointerDown = true;
+    Frames(60);
+    EXPECT_GT(character->GetTransform()->GetPosition().z, position.z + 3) << "the character runs again";
+    EXPECT_EQ(Gem::Earned, Gem::VALUE) << "and takes the gem ahead";
+}
+
+TEST_F(BackKeyTest, EitherBackKeyTogglesThePauseAndTheResultScreenIsNotPaused) {
+    ASSERT_TRUE(LoadMenu(1));
+    pointer->pointerDown = true;
+    Frames(2);
+    ASSERT_TRUE(main->HasRunBegun());
+    for (engine::Key key : {engine::Key::Escape, engine::Key::Back}) {
+        SCOPED_TRACE(std::string(engine::KeyName(key)));
+        PressBack(key);
+        EXPECT_TRUE(menu->IsPaused());
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
+        EXPECT_FALSE(controller->IsEnabled());
+        PressBack(key);
+        EXPECT_FALSE(menu->IsPaused());
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+        EXPECT_TRUE(controller->IsEnabled());
+    }
+
+    // A paused screen that goes away (the level reloaded) gives the clock back.
+    PressBack();
+    ASSERT_TRUE(menu->IsPaused());
+    menu->GetGameObject()->SetActive(false);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_TRUE(controller->IsEnabled());
+    menu->GetGameObject()->SetActive(true);
+
+    // Once the result screen is up the run is over: nothing to pause.
+    GameObject* result = GameObject::Create("Result");
+    result->AddComponent<ResultScene>();
+    PressBack();
+    EXPECT_FALSE(menu->IsPaused());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+}
+
+TEST_F(BackKeyTest, BackClosesTheTopScreenBeforeItPauses) {
+    engine::Application::SetOpenUrlHook([](const std::string&) {});
+    ASSERT_TRUE(LoadMenu(8));
+    auto* rate = world.FindObjectOfType<Rate>();
+    auto* settings = world.FindObjectOfType<SettingsPanel>();
+    ASSERT_TRUE(rate && settings);
+    ASSERT_TRUE(rate->content->IsActiveSelf());
+    settings->Open();
+
+    PressBack();
+    EXPECT_FALSE(settings->panel->IsActiveSelf()) << "the settings first";
+    EXPECT_TRUE(rate->content->IsActiveSelf());
+    PressBack();
+    EXPECT_FALSE(rate->content->IsActiveSelf()) << "then the rate prompt";
+    EXPECT_EQ(Prefs::GetInt(Rate::RATE_SHOWED_KEY, -1), -1) << "closed unanswered, so it comes back";
+    EXPECT_FALSE(menu->IsPaused());
+
+    // The shop, loaded over the screen, goes before all of them and brings the level back.
+    Tap(CentreOf(world.FindObjectOfType<ShopButton>()));
+    Frames(3);
+    ASSERT_EQ(LoadedScenesNamed("Shop"), 1u);
+    ASSERT_NE(world.FindObjectOfType<ShopScene>(), nullptr);
+    settings->Open();
+    PressBack();
+    Frames(3);
+    EXPECT_EQ(LoadedScenesNamed("Shop"), 0u);
+    EXPECT_EQ(LoadedScenesNamed("Gameplay"), 1u);
+    engine::Application::SetOpenUrlHook({});
+}

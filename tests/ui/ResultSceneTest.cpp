@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/time/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -383,6 +385,30 @@ TEST_F(ResultSceneTest, AWinAtTheTopLevelAndBalanceSaturatesInsteadOfOverflowing
     }
 }
 
+TEST(ResultStarsTest, AWinEarnsOneToThreeStarsByThePowerItFinishesWith) {
+    struct Case {
+        bool won;
+        int32_t weight, tall;
+        int stars;
+    };
+    const Case cases[] = {
+        {false, 500, 500, 0},  // a loss has none, however big the body
+        {true, 20, 20, 1},     // the body as it starts: Power 0.2
+        {true, 40, 39, 1},     // Power 0.395, a hundredth short
+        {true, 40, 40, 2},     // Power 0.4
+        {true, 0, 80, 2},      // one value alone can carry it
+        {true, 60, 59, 2},
+        {true, 60, 60, 3},     // Power 0.6
+        {true, 440, 440, 3},
+        {true, INT32_MAX, INT32_MAX, 3},  // no overflow on the sum
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultScene::Stars(c.won, c.weight, c.tall), c.stars)
+            << (c.won ? "win" : "loss") << " girth " << c.weight << " height " << c.tall;
+    EXPECT_EQ(ResultScene::Stars(true, nullptr), 1) << "a win whose body is gone";
+    EXPECT_EQ(ResultScene::Stars(false, nullptr), 0);
+}
+
 TEST_F(ResultSceneTest, PercentLabelsRoundHalfToEven) {
     EXPECT_EQ(ResultScene::PercentLabel(0), "0%");
     EXPECT_EQ(ResultScene::PercentLabel(0.125f), "12%");
@@ -545,9 +571,32 @@ TEST_F(ResultContentTest, TheScreenIsWiredAndCollectFliesThenPays) {
     EXPECT_FALSE(screen->xGemButton->interactable);
 
     Tap(CentreOf(screen->gemButton.Get()));
+    const double pressed = engine::Time::UnscaledTime();
     EXPECT_TRUE(screen->gemFX->IsActiveSelf());
     EXPECT_TRUE(flight->icons[0]->GetGameObject()->IsActiveSelf()) << "the content starts the gems' flight";
-    Frames(33);
+
+    // The screen stays while the gems fly, the balance counting up as they land, and goes once the
+    // last one has reached it.
+    const auto inTheAir = [flight] {
+        for (const auto& icon : flight->icons)
+            if (icon->GetGameObject()->IsActiveSelf()) return true;
+        return false;
+    };
+    int shown = 100;
+    double landed = -1;
+    while (IsLoaded("Result") && engine::Time::UnscaledTime() - pressed < 5) {
+        const int label = std::stoi(Text(screen->globalGemText));
+        EXPECT_GE(label, shown) << "the balance only counts up";
+        shown = label;
+        if (landed < 0 && !inTheAir()) landed = engine::Time::UnscaledTime() - pressed;
+        Frames(1);
+    }
+    const double closed = engine::Time::UnscaledTime() - pressed;
+    EXPECT_GT(closed, ResultScene::COLLECT_DELAY + 0.5) << "the flight is seen, not cut off at the delay";
+    EXPECT_LT(closed, 2.5) << "ten gems land in about 1.8 s";
+    ASSERT_GT(landed, 0) << "every gem landed while the screen was up";
+    EXPECT_NEAR(closed, landed, 2 * leveltest::FRAME) << "it goes as the last gem lands";
+    EXPECT_EQ(shown, 135) << "the label ended on the paid balance";
     EXPECT_EQ(Player().Coins(), 135);
     EXPECT_FALSE(IsLoaded("Result"));
     EXPECT_TRUE(IsLoaded("Gameplay"));
@@ -594,6 +643,73 @@ TEST_F(ResultContentTest, TheAdsRewardFliesTheGemsCountingTheBalanceUpToExactlyT
     EXPECT_TRUE(IsLoaded("Gameplay"));
 }
 
+TEST_F(ResultContentTest, TheStarsLightAsTheBodyEarnedThem) {
+    MakeCharacter();
+    struct Case {
+        bool win;
+        const char* height;
+        const char* girth;
+        int lit;
+    };
+    // The body starts at height 20 and girth 20 (Power 0.2).
+    for (const Case& c : {Case{true, "", "", 1}, Case{true, "+20", "+20", 2}, Case{true, "*3", "*3", 3},
+                          Case{false, "*3", "*3", 0}}) {
+        SCOPED_TRACE(std::string(c.win ? "win" : "loss") + " height " + c.height + " girth " + c.girth);
+        body->CalculateTall(c.height);
+        body->CalculateWeight(c.girth);
+        FinishLine::Finished = c.win;
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(screen->stars.size(), 3u);
+        int lit = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(screen->stars[i]) << "star " << i;
+            const bool on = screen->stars[i]->IsActiveSelf();
+            EXPECT_EQ(on, static_cast<int>(i) < c.lit) << "star " << i << " (they light left to right)";
+            lit += on;
+        }
+        EXPECT_EQ(lit, ResultScene::Stars(c.win, body));
+        CloseScreen();
+        body->CalculateTall("-" + std::to_string(body->TallHundredths() - 20));
+        body->CalculateWeight("-" + std::to_string(body->WeightHundredths() - 20));
+    }
+}
+
+TEST_F(ResultContentTest, ADeathOpensTheScreenOnTimeAndItCoversTheBodyOnlyASecondLater) {
+    MakeCharacter();
+    FinishLine::Finished = false;
+    body->CalculateWeight("-20");  // girth 0: dead at once
+    const double hit = engine::Time::GetTime();
+    while (!(screen = world.FindObjectOfType<ResultScene>()) && engine::Time::GetTime() - hit < 2) Frames(1);
+    ASSERT_NE(screen, nullptr) << "the death opens the result screen";
+    const double opened = engine::Time::GetTime() - hit;
+    // The body's own animation decides when: one body animation after the fatal formula.
+    EXPECT_NEAR(opened, 0.45, 2 * leveltest::FRAME);
+    engine::CanvasGroup* group = screen->screenGroup.Get();
+    ASSERT_NE(group, nullptr) << "the content gives the screen its group";
+
+    double coveredAt = -1;
+    while (engine::Time::GetTime() - hit < 3) {
+        const double since = engine::Time::GetTime() - hit;
+        if (since < 1.0) {
+            EXPECT_FLOAT_EQ(group->alpha, 0) << since << " s after the hit the body is still in full view";
+            EXPECT_FALSE(group->blocksRaycasts);
+        }
+        if (coveredAt < 0 && group->alpha >= 1) coveredAt = since;
+        Frames(1);
+    }
+    ASSERT_GT(coveredAt, 0) << "the screen comes in";
+    EXPECT_NEAR(coveredAt, opened + ResultScene::LOSE_HOLD + ResultScene::LOSE_FADE_TIME, 2 * leveltest::FRAME);
+    EXPECT_TRUE(group->interactable && group->blocksRaycasts) << "and takes presses once in";
+}
+
+TEST_F(ResultContentTest, AWinShowsTheScreenAtOnce) {
+    FinishLine::Finished = true;
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(screen->screenGroup);
+    EXPECT_FLOAT_EQ(screen->screenGroup->alpha, 1);
+    EXPECT_TRUE(screen->screenGroup->interactable && screen->screenGroup->blocksRaycasts);
+}
+
 TEST_F(ResultContentTest, ALossShowsTheLoseGroupWhoseReplayStartsANewRun) {
     FinishLine::Finished = false;
     Gem::Earned = 5;
@@ -606,6 +722,9 @@ TEST_F(ResultContentTest, ALossShowsTheLoseGroupWhoseReplayStartsANewRun) {
             if (listener.method == "OnReplayClicked") replay = button;
     ASSERT_NE(replay, nullptr) << "the lose group has a replay button";
     Frames(5);
+    Tap(CentreOf(replay));
+    EXPECT_TRUE(IsLoaded("Result")) << "a press before the screen has come in goes nowhere";
+    RunFor(ResultScene::LOSE_HOLD + ResultScene::LOSE_FADE_TIME);
     Tap(CentreOf(replay));
     EXPECT_EQ(Player().Coins(), 5);
     Frames(1);

@@ -12,9 +12,9 @@ constexpr std::array<std::string_view, KEY_COUNT> NAMES = {
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
     "v", "w", "x", "y", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "back",
 };
-static_assert(NAMES.back() == "f12", "one name per key, in Key order");
+static_assert(NAMES.back() == "back", "one name per key, in Key order");
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 using JsonLine = nlohmann::json;
 
 constexpr std::string_view KEY_NAMES_HINT =
-    "names are lower case: space, escape, return, backspace, tab, up, down, left, right, a-z, 0-9, f1-f12";
+    "names are lower case: space, escape, return, backspace, tab, up, down, left, right, a-z, 0-9, f1-f12, back";
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 

@@ -57,6 +57,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
         case SDLK_DOWN: return Key::DownArrow;
         case SDLK_LEFT: return Key::LeftArrow;
         case SDLK_RIGHT: return Key::RightArrow;
+        case SDLK_AC_BACK: return Key::Back;
         default: return std::nullopt;
     }
 }
