@@ -19,6 +19,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "OffscreenWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -83,18 +84,8 @@ void BM_ParticleTenBurstsSimulateAndBuild(benchmark::State& state) {
 BENCHMARK(BM_ParticleTenBurstsSimulateAndBuild)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleTenBurstsFrameOffscreen1080x1920(benchmark::State& state) {
-    // Read by llvmpipe when the first context is made: set before anything touches GL.
-    setenv("LP_NUM_THREADS", "2", 1);
-    WindowOptions options;
-    options.width = 1080;
-    options.height = 1920;
-    options.offscreen = true;
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+    std::unique_ptr<Window> window = bench::OpenOffscreenWindow(state, 1080, 1920);
+    if (!window) return;
     {
         World world;
         Renderer& renderer = world.GetOrAddSubsystem<Renderer>();

@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "OffscreenWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -64,18 +65,8 @@ std::shared_ptr<Mesh> MakeSphere(int rings, int segments) {
 }
 
 void BM_RenderFrame20kTrianglesPhoneSize(benchmark::State& state) {
-    // Read by llvmpipe when the first context is made: set before anything touches GL.
-    setenv("LP_NUM_THREADS", "2", 1);
-    WindowOptions options;
-    options.width = Screen::DEFAULT_WIDTH;
-    options.height = Screen::DEFAULT_HEIGHT;
-    options.offscreen = true;
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+    std::unique_ptr<Window> window = bench::OpenOffscreenWindow(state, Screen::DEFAULT_WIDTH, Screen::DEFAULT_HEIGHT);
+    if (!window) return;
     {
         World world;
         Renderer& renderer = world.GetOrAddSubsystem<Renderer>();
