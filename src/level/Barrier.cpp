@@ -34,6 +34,12 @@ void Barrier::KnockAway() {
     // dynamic one, so the hit sets it free first.
     rb->SetIsKinematic(false);
     rb->SetUseGravity(true);
+    // What carried the standing wall (a patrol's hub, a spinner) must not carry the flying one: it
+    // leaves for the top of its level, which never moves, where it stood.
+    engine::Transform* self = GetTransform();
+    engine::Transform* top = self->GetParent();
+    while (top && top->GetParent()) top = top->GetParent();
+    if (top && top != self->GetParent()) self->SetParent(top, true);
     const engine::Transform* direction = pushLeft ? leftDirection.Get() : rightDirection.Get();
     if (direction) {
         // Off-centre, so the barrier tumbles as well as flies.

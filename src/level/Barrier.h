@@ -1,8 +1,9 @@
 #pragma once
 // A wall that the character knocks away. On the first contact of the character it turns solid; with a
-// rigid body (kinematic while it stands, set free by the hit) it falls under gravity, is pushed once
-// to the left or the right (barriers alternate, class-wide, starting left) and moves to the broken
-// layer, which no longer collides with the player or its head.
+// rigid body (kinematic while it stands, set free by the hit) it leaves whatever carried it for the
+// top of its level, falls under gravity, is pushed once to the left or the right (barriers alternate,
+// class-wide, starting left) and moves to the broken layer, which no longer collides with the player
+// or its head.
 // With a body the formula cuts the larger value (girth only when strictly larger than height) and
 // "punch" plays.
 

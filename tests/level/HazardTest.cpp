@@ -98,6 +98,35 @@ TEST_F(HazardTest, ShippedBarriersArePushedLeftRightLeftAndFallAway) {
     EXPECT_GT(capsule->GetTransform()->GetPosition().z, 11.5f);
 }
 
+TEST_F(HazardTest, AKnockedBarrierLeavesWhatCarriedItAndFliesOnItsOwn) {
+    // As the patrolling walls of the shipped levels stand: the prop under a hub that moves it.
+    MakeCharacter();
+    body->CalculateTall("+50");
+    engine::GameObject* level = engine::GameObject::Create("Level");
+    engine::GameObject* hub = engine::GameObject::Create("Hub");
+    hub->GetTransform()->SetParent(level->GetTransform());
+    auto prop = engine::Resources::LoadTemplate("Props/Barrier");
+    ASSERT_NE(prop, nullptr);
+    Barrier* barrier = prop->Instantiate({0, 0, 3}, engine::Quaternion::Identity())->GetComponent<Barrier>();
+    ASSERT_NE(barrier, nullptr);
+    barrier->GetTransform()->SetParent(hub->GetTransform());
+    Frames(1);
+    int step = 0;
+    for (; step < 40 && barrier->active; ++step) {
+        capsule->Move({0, 0, 0.25f});
+        world.Frame(FRAME);
+    }
+    ASSERT_FALSE(barrier->active) << "the character never reached the wall";
+    EXPECT_EQ(barrier->GetTransform()->GetParent(), level->GetTransform()) << "left its hub for the level";
+    // The hub goes on patrolling 12 units along the track; the flying wall does not follow it.
+    for (int frame = 0; frame < 60; ++frame) {
+        hub->GetTransform()->SetPosition(hub->GetTransform()->GetPosition() + engine::Vector3(0, 0, 0.2f));
+        world.Frame(FRAME);
+    }
+    EXPECT_NEAR(barrier->GetTransform()->GetPosition().z, 3.0f, 3.0f) << "carried along by the hub";
+    EXPECT_GT(std::abs(barrier->GetTransform()->GetPosition().x), 2.0f) << "knocked out of the lane";
+}
+
 struct LargerValueCase {
     const char* name;
     std::string setWeight, setTall;
