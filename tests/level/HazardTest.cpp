@@ -346,6 +346,34 @@ TEST_F(HazardTest, FourGemsMakeTwenty) {
     EXPECT_EQ(Sounds(), (Strings{"collect", "collect", "collect", "collect"}));
 }
 
+TEST_F(HazardTest, TheShippedBombExplodesInFireAndSmokeWhenHit) {
+    MakeCharacter();
+    body->CalculateTall("+50");
+    body->CalculateWeight("+50");  // survives the bomb's cut
+    auto prop = engine::Resources::LoadTemplate("Props/Bomb");
+    ASSERT_NE(prop, nullptr);
+    Bomb* bomb = prop->Instantiate({0, 0, 2}, engine::Quaternion::Identity())->GetComponent<Bomb>();
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(bomb->fx);
+    const std::vector<engine::ParticleSystem*> effects = bomb->fx->GetComponentsInChildren<engine::ParticleSystem>(true);
+    ASSERT_EQ(effects.size(), 2u) << "the fire and its smoke";
+    Frames(1);
+    for (const engine::ParticleSystem* effect : effects) EXPECT_FALSE(effect->IsPlaying()) << "hidden until hit";
+    Walk(4);
+    ASSERT_FALSE(bomb->col->IsEnabled()) << "the character never reached the bomb";
+    for (engine::ParticleSystem* effect : effects) {
+        SCOPED_TRACE(effect->GetGameObject()->GetName());
+        ASSERT_TRUE(effect->IsActiveAndEnabled());
+        EXPECT_TRUE(effect->IsPlaying());
+        effect->Simulate(1.0f / 60.0f);
+        EXPECT_EQ(effect->GetParticleCount(), effect->burst) << "thrown at once";
+        EXPECT_LT(effect->endColor.a, effect->startColor.a) << "fades";
+    }
+    const engine::Color fire = effects[0]->startColor;
+    EXPECT_GT(fire.r, fire.b) << "the fire is warm";
+    EXPECT_LT(effects[1]->gravity, 0) << "the smoke rises";
+}
+
 TEST_F(HazardTest, TheShippedGemBurstsInItsColourWhenTaken) {
     MakeCharacter(false);
     auto prop = engine::Resources::LoadTemplate("Props/Gem");
