@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/log/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,15 +72,6 @@ std::string SafeText(std::string_view message) {
     return safe;
 }
 
-/// Appends the whole line, or as much as the disk takes; the log never stops the game.
-void Append(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-}
 }  // namespace
 
 const char* Log::LevelName(LogLevel level) {
@@ -103,7 +95,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     line += SafeText(message);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
-    if (s.file >= 0) Append(s.file, line);
+    // As much of the line as the disk takes: the log never stops the game.
+    if (s.file >= 0) WriteAll(s.file, line);
 }
 
 bool Log::OpenFile(const std::filesystem::path& path) {

@@ -14,6 +14,7 @@
 
 #include "engine/content/Json.h"
 #include "engine/log/Log.h"
+#include "engine/log/WriteAll.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -204,16 +205,6 @@ void AnalyticsSink::Rotate() {
     OpenFile();
 }
 
-bool AnalyticsSink::Append(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd_, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 std::optional<uintmax_t> AnalyticsSink::DiskFreeSpace(const fs::path& folder) {
     struct statvfs disk {};
     if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
@@ -245,7 +236,7 @@ void AnalyticsSink::WriteLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         const uintmax_t bytes = line.size() + 1;
         if (size_ > 0 && size_ + bytes > options_.rotateBytes) {
-            ok = Append(chunk);
+            ok = WriteAll(fd_, chunk);
             chunk.clear();
             if (!ok) break;
             Rotate();
@@ -255,7 +246,7 @@ void AnalyticsSink::WriteLines(const std::vector<std::string>& lines) {
         chunk += '\n';
         size_ += bytes;
     }
-    if (ok) ok = Append(chunk);
+    if (ok) ok = WriteAll(fd_, chunk);
     if (!ok) {
         CloseFile();
         if (!warnedUnwritable_) {

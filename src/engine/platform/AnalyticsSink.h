@@ -94,8 +94,6 @@ private:
     bool OpenFile();
     void CloseFile();
     void Rotate();
-    /// Writes all of `text` to the open file; false when the disk took less.
-    bool Append(std::string_view text);
     /// Whether `bytes` more still leave the reserve free (a disk that cannot be measured: yes).
     bool RoomFor(uintmax_t bytes);
 

@@ -16,6 +16,7 @@
 
 #include "engine/content/Json.h"
 #include "engine/log/Log.h"
+#include "engine/log/WriteAll.h"
 
 namespace engine {
 
@@ -111,16 +112,10 @@ bool CreateFileDurably(const fs::path& path, std::string_view bytes, std::string
         error = "could not create " + Quoted(path) + " (" + ErrnoText() + ")";
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = "could not write " + Quoted(path) + " (" + ErrnoText() + ")";
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<size_t>(n);
+    if (!WriteAll(fd, bytes)) {
+        error = "could not write " + Quoted(path) + " (" + ErrnoText() + ")";
+        ::close(fd);
+        return false;
     }
     if (::fsync(fd) != 0) {
         error = "could not flush " + Quoted(path) + " to disk (" + ErrnoText() + ")";
