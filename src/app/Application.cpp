@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "app/Autoplay.h"
+#include "app/CaptureSkin.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/LevelVerifier.h"
@@ -48,7 +49,6 @@
 #include "frame/GameConst.h"
 #include "frame/SceneID.h"
 #include "playerdata/Profile.h"
-#include "services/CaptureSkin.h"
 
 namespace app {
 

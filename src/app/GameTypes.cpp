@@ -1,6 +1,8 @@
 #include "app/GameTypes.h"
 
+#include "app/CaptureSkin.h"
 #include "engine/EngineTypes.h"
+#include "engine/content/TypeRegistry.h"
 #include "frame/FrameTypes.h"
 #include "level/LevelTypes.h"
 #include "player/PlayerTypes.h"
@@ -22,6 +24,8 @@ void RegisterGameTypes() {
     RegisterShopTypes();
     RegisterTrackTypes();
     RegisterUiTypes();
+    // The skin capture is a developer tool of this executable, not a part of any game subsystem.
+    engine::TypeRegistry::Register<CaptureSkin>();
 }
 
 }  // namespace app

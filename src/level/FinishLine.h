@@ -14,11 +14,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
-#include "engine/time/Coroutine.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -14,6 +14,7 @@
 #include "level/Spin.h"
 #include "level/TallGate.h"
 #include "level/WeightGate.h"
+#include "player/Player.h"
 
 void RegisterLevelTypes() {
     engine::TypeRegistry::Register<FinishLine>();
@@ -29,4 +30,9 @@ void RegisterLevelTypes() {
     engine::TypeRegistry::Register<TallGate>();
     engine::TypeRegistry::Register<WeightGate>();
     engine::TypeRegistry::Register<Gameplay>();
+    // A death stops a finish sequence under way; a body that already crossed the line has won.
+    Player::OnDeath = [] {
+        FinishLine::Stop();
+        return FinishLine::Finished;
+    };
 }

@@ -9,8 +9,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector3.h"
+#include "track/EnvironmentSettings.h"
 
-class CameraController : public engine::Component {
+class CameraController : public engine::Component, public CameraPlacedListener {
 public:
     /// The camera controller created last; empty once that one is destroyed.
     static inline engine::Handle<CameraController> Instance;
@@ -30,6 +31,8 @@ public:
 
     /// Follows `newTarget` from now on, at the camera-to-target offset of this moment.
     void SetTarget(engine::GameObject* newTarget);
+    /// The environment moved the camera: the offset is measured again, to the same target.
+    void OnCameraPlaced() override { SetTarget(target.Get()); }
 
     static void Reflect(engine::TypeInfo<CameraController>& t) {
         t.Field("target", &CameraController::target).Field("offset", &CameraController::offset);

@@ -8,7 +8,6 @@
 #include "engine/tween/Tweens.h"
 #include "frame/SceneID.h"
 #include "frame/SceneMaster.h"
-#include "level/FinishLine.h"
 #include "player/CameraController.h"
 #include "player/Formula.h"
 #include "player/PlayerController.h"
@@ -104,10 +103,10 @@ void Player::UpdateWeight(float newWeight) {
 
 void Player::OnKilled() {
     if (deathCause_.empty()) deathCause_ = fell_ ? "fall" : weight_ <= 0 ? "girth" : "height";
-    FinishLine::Stop();
+    const bool won = OnDeath && OnDeath();
     if (engine::Animator* machine = animator.Get()) machine->SetTrigger("fall");
     // Once per run, and not for a body that already crossed the finish: that run is won.
-    if (!failReported_ && !FinishLine::Finished) {
+    if (!failReported_ && !won) {
         failReported_ = true;
         if (Analytics* analytics = Analytics::Instance()) analytics->LevelFail();
     }

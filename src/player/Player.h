@@ -19,6 +19,7 @@
 // Values are kept as integer hundredths, so "Tall × 100 as a plain decimal" is exact.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,12 @@ public:
     void UpdateWeight(float newWeight);
     /// Capsule height := the head's height in the body's local space, its centre at half of that.
     void UpdateCollider();
+
+    /// What a death tells the level the body runs in, which sits above the body and so is not known
+    /// to it: called on every death, before "fall" plays; true when the run is already won (the
+    /// level's loss is then not reported). The level sets it when its types are registered; unset, a
+    /// death is a loss and stops nothing.
+    static inline std::function<bool()> OnDeath;
 
     static void Reflect(engine::TypeInfo<Player>& t);
 

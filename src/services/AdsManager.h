@@ -22,8 +22,8 @@
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/platform/AdsSdk.h"
-#include "engine/time/Coroutine.h"
 #include "services/AdAction.h"
 #include "services/AdType.h"
 

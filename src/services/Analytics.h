@@ -15,8 +15,8 @@
 #include <string>
 
 #include "engine/content/TypeInfo.h"
+#include "engine/core/Coroutine.h"
 #include "engine/platform/AnalyticsSdk.h"
-#include "engine/time/Coroutine.h"
 #include "frame/Singleton.h"
 #include "services/AdAction.h"
 #include "services/AdType.h"

@@ -14,8 +14,8 @@
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/math/Color.h"
-#include "engine/time/Coroutine.h"
 #include "engine/ui/DebugGuiDrawer.h"
 
 class GameDebug : public engine::Component, public engine::DebugGuiDrawer {

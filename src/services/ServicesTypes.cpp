@@ -3,7 +3,6 @@
 #include "engine/content/TypeRegistry.h"
 #include "services/AdsManager.h"
 #include "services/Analytics.h"
-#include "services/CaptureSkin.h"
 #include "services/GameDebug.h"
 #include "services/GameManager.h"
 #include "services/MusicPlayer.h"
@@ -12,7 +11,6 @@
 void RegisterServicesTypes() {
     engine::TypeRegistry::Register<AdsManager>();
     engine::TypeRegistry::Register<Analytics>();
-    engine::TypeRegistry::Register<CaptureSkin>();
     engine::TypeRegistry::Register<GameDebug>();
     engine::TypeRegistry::Register<GameManager>();
     engine::TypeRegistry::Register<MusicPlayer>();

@@ -2,7 +2,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
-#include "player/CameraController.h"
 
 // Out of line so the vtable lives in one object file.
 EnvironmentSettings::~EnvironmentSettings() = default;
@@ -44,10 +43,8 @@ void EnvironmentSettings::ApplyCameraSettings(engine::Camera* cam) {
     cam->fieldOfView = config->fieldOfView;
     cam->nearClipPlane = config->nearClipPlane;
     cam->farClipPlane = config->farClipPlane;
-    // A follower measured its offset when it was created, from the camera as the level placed it; left
-    // alone it would put the camera back there on its next frame.
-    if (CameraController* follower = cam->GetComponent<CameraController>())
-        follower->SetTarget(follower->target.Get());
+    for (engine::Component* component : cam->GetGameObject()->GetComponents<engine::Component>())
+        if (auto* listener = dynamic_cast<CameraPlacedListener*>(component)) listener->OnCameraPlaced();
 }
 
 void EnvironmentSettings::ApplyLightSettings(engine::Light* light) {

@@ -10,6 +10,14 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 
+/// A component on a camera that must hear when an environment has placed that camera anew (a
+/// follower measures its offset again, or it would put the camera back on its next frame).
+class CameraPlacedListener {
+public:
+    virtual ~CameraPlacedListener() = default;
+    virtual void OnCameraPlaced() = 0;
+};
+
 class EnvironmentSettings : public engine::Component {
 public:
     ~EnvironmentSettings() override;

@@ -23,9 +23,9 @@
 #include "engine/content/MethodRef.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Coroutine.h"
 
 class CollectAnimation final : public engine::Component {
 public:

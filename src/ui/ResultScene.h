@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "engine/content/TypeInfo.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/platform/AdsSdk.h"
-#include "engine/time/Coroutine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

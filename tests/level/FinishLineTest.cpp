@@ -3,12 +3,13 @@
 #include "support/GameClassState.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/time/Coroutine.h"
 #include "engine/tween/Tweens.h"
 #include "level/FinishLine.h"
 #include "level/LevelTypes.h"
+#include "player/Player.h"
 
 using engine::GameObject;
 using engine::LogCapture;
@@ -51,6 +52,22 @@ TEST_F(FinishLineTest, IsRegisteredForContent) {
     const engine::Type* type = engine::TypeRegistry::Find("FinishLine");
     ASSERT_NE(type, nullptr);
     EXPECT_TRUE(type->IsComponent());
+}
+
+// The body does not know the finish line; registering the level's types is what connects its death.
+TEST_F(FinishLineTest, ABodysDeathStopsTheFinishAndIsNoLossOnceTheLineIsCrossed) {
+    RegisterLevelTypes();
+    ASSERT_TRUE(Player::OnDeath);
+    StartedFinishLine();
+    for (const bool crossed : {false, true}) {
+        FinishLine::Finished = crossed;
+        LogCapture log;  // the "Stop" trace line
+        EXPECT_EQ(Player::OnDeath(), crossed) << "crossed " << crossed;
+        EXPECT_TRUE(FinishLine::IsStopRequested());
+        EXPECT_EQ(log.Count(LogLevel::Error, "Stop"), 1u);
+        world.Frame(kFrame);
+        EXPECT_FALSE(FinishLine::IsStopRequested()) << "the line consumes the stop in its frame";
+    }
 }
 
 TEST_F(FinishLineTest, FirstFrameOfEachFinishLineClearsFinished) {

@@ -25,8 +25,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
-#include "engine/time/Coroutine.h"
 
 namespace engine {
 

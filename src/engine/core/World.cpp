@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
-#include "engine/time/Coroutine.h"
 #include "engine/time/Time.h"
 
 namespace engine {

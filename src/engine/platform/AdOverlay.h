@@ -19,9 +19,9 @@
 
 #include "engine/core/WorldSubsystem.h"
 #include "engine/math/Color.h"
+#include "engine/math/UiRect.h"
 #include "engine/math/Vector2.h"
 #include "engine/platform/AdsSdk.h"
-#include "engine/ui/UiRect.h"
 
 namespace engine {
 

@@ -12,7 +12,6 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/DebugGui.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
@@ -119,7 +118,7 @@ Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()), options
 
 Window::~Window() {
     // The GUI's GL objects go while the context still exists (it is deleted with impl_).
-    if (debugGui_) debugGui_->OnWindowClosed();
+    if (overlay_) overlay_->OnWindowClosed();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -266,7 +265,7 @@ void Window::SetPaused(bool paused) {
         impl_->input->pointerHeld = false;
         impl_->input->keysHeld.reset();
         guiHasPointer_ = false;
-        if (debugGui_) debugGui_->PointerLost();
+        if (overlay_) overlay_->PointerLost();
     }
     if (options_.onPauseChanged) options_.onPauseChanged(paused);
 }
@@ -336,7 +335,7 @@ void Window::PollEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN: {
                 const bool takenByGui =
-                    debugGui_ && debugGui_->PointerPressed(guiButton(event.button.button),
+                    overlay_ && overlay_->PointerPressed(guiButton(event.button.button),
                                                            toGuiPixels(event.button.x, event.button.y));
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 if (takenByGui) {
@@ -350,8 +349,8 @@ void Window::PollEvents() {
                 break;
             }
             case SDL_MOUSEBUTTONUP:
-                if (debugGui_)
-                    debugGui_->PointerReleased(guiButton(event.button.button),
+                if (overlay_)
+                    overlay_->PointerReleased(guiButton(event.button.button),
                                                toGuiPixels(event.button.x, event.button.y));
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 if (guiHasPointer_) {
@@ -362,7 +361,7 @@ void Window::PollEvents() {
                 input.pointerPosition = toPixels(event.button.x, event.button.y);
                 break;
             case SDL_MOUSEMOTION:
-                if (debugGui_) debugGui_->PointerMoved(toGuiPixels(event.motion.x, event.motion.y));
+                if (overlay_) overlay_->PointerMoved(toGuiPixels(event.motion.x, event.motion.y));
                 // Touches arrive as the first finger's mouse events too (SDL's default).
                 if (input.pointerHeld) input.pointerPosition = toPixels(event.motion.x, event.motion.y);
                 break;

@@ -12,10 +12,25 @@
 #include <string>
 
 #include "engine/input/InputSource.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 
-class DebugGui;
+/// What sits over the game in the window and sees the mouse first (the debug GUI, which lives in a
+/// layer above this one). Positions are in the overlay's pixels, from the top-left.
+class WindowOverlay {
+public:
+    virtual ~WindowOverlay() = default;
+    virtual void PointerMoved(Vector2 position) = 0;
+    /// A mouse button (0 left, 1 right, 2 middle) went down; true when the press is the overlay's
+    /// alone (the game does not see it, nor its release).
+    virtual bool PointerPressed(int button, Vector2 position) = 0;
+    virtual void PointerReleased(int button, Vector2 position) = 0;
+    /// The pointer went away mid-press (the window lost focus).
+    virtual void PointerLost() = 0;
+    /// The window is closing: its GL context goes with it, and the overlay is detached.
+    virtual void OnWindowClosed() = 0;
+};
 
 struct WindowOptions {
     static constexpr int DEFAULT_WIDTH = 540;
@@ -52,8 +67,8 @@ public:
 
     /// Handles every event waiting: closing asks the application to quit (Application::Quit), focus and
     /// minimising change the pause state, resizes update Screen, F11 toggles fullscreen, and the pointer
-    /// and keys go to the input source. With a DebugGui attached (DebugGui::AttachWindow) the mouse goes
-    /// to it as well, and a press it takes (one on its buttons) goes to it alone, with its release.
+    /// and keys go to the input source. With an overlay attached (AttachOverlay) the mouse goes to it as
+    /// well, and a press it takes (one on its buttons) goes to it alone, with its release.
     void PollEvents();
     /// Shows the frame drawn since the last swap (offscreen: finishes it).
     void SwapBuffers();
@@ -72,10 +87,12 @@ public:
     /// window. Presses shorter than a frame still show for one frame.
     std::unique_ptr<InputSource> CreateInputSource();
 
+    /// Puts the overlay over the game (nullptr: none); it must detach itself before it is destroyed.
+    void AttachOverlay(WindowOverlay* overlay) { overlay_ = overlay; }
+
 private:
     struct Impl;
     class LiveInputSource;
-    friend class DebugGui;
 
     Window(WindowOptions options);
     /// In the browser: sizes the canvas to the page's portrait column; true when its size changed.
@@ -91,8 +108,7 @@ private:
     bool focused_ = true;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
-    /// Set and cleared by DebugGui::AttachWindow and the GUI's destruction.
-    DebugGui* debugGui_ = nullptr;
+    WindowOverlay* overlay_ = nullptr;
     /// The left button's current press went to the debug GUI: its release is the GUI's too.
     bool guiHasPointer_ = false;
 };

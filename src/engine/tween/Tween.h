@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/time/Coroutine.h"
+#include "engine/core/Coroutine.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {

@@ -20,8 +20,8 @@
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/math/UiRect.h"
 #include "engine/math/Vector2.h"
-#include "engine/ui/UiRect.h"
 
 namespace engine {
 

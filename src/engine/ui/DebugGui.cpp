@@ -64,7 +64,7 @@ struct DebugGui::Impl {
 DebugGui::DebugGui() : impl_(std::make_unique<Impl>()) {}
 
 DebugGui::~DebugGui() {
-    if (window_) window_->debugGui_ = nullptr;
+    if (window_) window_->AttachOverlay(nullptr);
     Shutdown();
 }
 
@@ -82,9 +82,9 @@ void DebugGui::SetOutput(Output output) {
 }
 
 void DebugGui::AttachWindow(Window& window) {
-    if (window_) window_->debugGui_ = nullptr;
+    if (window_) window_->AttachOverlay(nullptr);
     window_ = &window;
-    window.debugGui_ = this;
+    window.AttachOverlay(this);
 }
 
 void DebugGui::OnWindowClosed() {

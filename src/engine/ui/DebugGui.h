@@ -23,11 +23,11 @@
 #include "engine/input/Key.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
 class DebugGuiDrawer;
-class Window;
 
 /// A rectangle in GUI pixels: its top-left corner (x, y) from the screen's top-left, y down, and its size.
 struct DebugRect {
@@ -40,7 +40,7 @@ struct DebugRect {
     bool operator==(const DebugRect&) const = default;
 };
 
-class DebugGui final : public WorldSubsystem {
+class DebugGui final : public WorldSubsystem, public WindowOverlay {
 public:
     /// Where the GUI's triangles go.
     enum class Output {
@@ -92,13 +92,13 @@ public:
     bool Button(const DebugRect& rect, std::string_view text, float fontSize);
 
     // --- The pointer, from the window (GUI pixels) ---------------------------------------------------
-    void PointerMoved(Vector2 position);
+    void PointerMoved(Vector2 position) override;
     /// A mouse button (0 left, 1 right, 2 middle) went down there; true when the press lands on a
     /// button drawn in the last pass, i.e. the press is the GUI's and not the game's.
-    bool PointerPressed(int button, Vector2 position);
-    void PointerReleased(int button, Vector2 position);
+    bool PointerPressed(int button, Vector2 position) override;
+    void PointerReleased(int button, Vector2 position) override;
     /// The pointer went away mid-press (the window lost focus): every button is let go without a click.
-    void PointerLost();
+    void PointerLost() override;
     /// Whether a point lies on something that takes the pointer (a button of the last pass).
     bool TakesPointerAt(Vector2 position) const;
 
@@ -110,11 +110,10 @@ public:
 
 private:
     struct Impl;
-    friend class Window;
 
     bool EnsureStarted();
     /// The window is closing while this GUI lives: let go of GL now, while its context is current.
-    void OnWindowClosed();
+    void OnWindowClosed() override;
     void Shutdown();
     void DrawOverlayLine();
     /// Records a drawn item, reusing the slots (and their text's storage) of earlier passes.

@@ -10,9 +10,9 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/UiRect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/ui/UiRect.h"
 
 namespace engine {
 

@@ -25,10 +25,10 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/UiRect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/PointerDragHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiRect.h"
 
 namespace engine {
 

@@ -16,9 +16,9 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
+#include "engine/math/UiRect.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/UiRect.h"
 
 namespace engine {
 

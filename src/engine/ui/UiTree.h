@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/ui/UiRect.h"
+#include "engine/math/UiRect.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathTestUtil.h"
-#include "engine/time/Coroutine.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"

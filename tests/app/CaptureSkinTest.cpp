@@ -1,7 +1,7 @@
 // The skin capture, rendered for real into a small render texture in an offscreen window: pictures for
 // every skin of a catalogue made for the test, and how the capture ends when it cannot go on.
 
-#include "services/CaptureSkin.h"
+#include "app/CaptureSkin.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

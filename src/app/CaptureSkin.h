@@ -18,9 +18,9 @@
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Coroutine.h"
 
 class CaptureSkin : public engine::Component {
 public:

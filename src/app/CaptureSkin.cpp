@@ -1,4 +1,4 @@
-#include "services/CaptureSkin.h"
+#include "app/CaptureSkin.h"
 
 #include <fstream>
 #include <system_error>

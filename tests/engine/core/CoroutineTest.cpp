@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/time/Coroutine.h"
 #include "engine/time/Time.h"
 
 using engine::Coroutine;

@@ -1,4 +1,4 @@
-#include "engine/time/Coroutine.h"
+#include "engine/core/Coroutine.h"
 
 #include <algorithm>
 #include <exception>
