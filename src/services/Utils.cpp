@@ -37,6 +37,8 @@ void Utils::InitPlugin() {
     playerClass = engine::JavaClass(std::string(engine::JavaBridge::PLAYER_CLASS));
     activity = engine::JavaValueAs<engine::JavaObject>(
         playerClass.GetStatic(std::string(engine::JavaBridge::CURRENT_ACTIVITY_FIELD)));
+    // The plug-in is this game's, so the game names it to the runtime rather than the engine knowing it.
+    engine::JavaBridge::AddPluginClass(PLUGIN_CLASS);
     plugin = engine::JavaObject::New(PLUGIN_CLASS);
     plugin.Call("SetActivity", activity);
     PluginReady = true;

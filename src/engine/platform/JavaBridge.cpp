@@ -71,14 +71,6 @@ std::map<std::string, DesktopClass, std::less<>> MakeClasses() {
         return true;
     };
 
-    DesktopClass& plugin = classes["com.qorvin.utilslibrary.Utils"];
-    plugin.construct = [](Instance&, Args& args) { return args.empty(); };
-    plugin.methods["SetActivity"] = [](Instance& self, Args& args, JavaValue&) {
-        if (!ArgsAre<JavaObject>(args)) return false;
-        self.fields["activity"] = std::move(args[0]);
-        return true;
-    };
-
     DesktopClass& toast = classes["android.widget.Toast"];
     toast.staticFields["LENGTH_SHORT"] = [] { return JavaValue(0); };
     toast.staticFields["LENGTH_LONG"] = [] { return JavaValue(1); };
@@ -101,8 +93,8 @@ std::map<std::string, DesktopClass, std::less<>> MakeClasses() {
     return classes;
 }
 
-const std::map<std::string, DesktopClass, std::less<>>& Classes() {
-    static const std::map<std::string, DesktopClass, std::less<>> classes = MakeClasses();
+std::map<std::string, DesktopClass, std::less<>>& Classes() {
+    static std::map<std::string, DesktopClass, std::less<>> classes = MakeClasses();
     return classes;
 }
 
@@ -120,6 +112,17 @@ const typename Map::mapped_type* FindMember(const DesktopClass* cls, Map Desktop
 }
 
 }  // namespace
+
+void JavaBridge::AddPluginClass(std::string_view className) {
+    if (FindClass(className)) return;
+    DesktopClass& plugin = Classes()[std::string(className)];
+    plugin.construct = [](Instance&, Args& args) { return args.empty(); };
+    plugin.methods["SetActivity"] = [](Instance& self, Args& args, JavaValue&) {
+        if (!ArgsAre<JavaObject>(args)) return false;
+        self.fields["activity"] = std::move(args[0]);
+        return true;
+    };
+}
 
 bool JavaBridge::HasClass(std::string_view className) { return FindClass(className) != nullptr; }
 

@@ -6,7 +6,7 @@
 //       static field CURRENT_ACTIVITY_FIELD ("currentActivity"): the one activity object (same handle
 //       on every read), whose instance method "runOnUiThread"(runnable) queues the runnable for the
 //       user-interface thread.
-//   "com.qorvin.utilslibrary.Utils"   the native utility plug-in: constructor without arguments;
+//   a native plug-in of the game, named by the game (AddPluginClass): constructor without arguments;
 //       "SetActivity"(activity) keeps the activity in its instance field "activity".
 //   "android.widget.Toast"   static fields "LENGTH_SHORT" 0 and "LENGTH_LONG" 1; class method
 //       "makeText"(activity, text, duration) returns a toast (fields "text", "duration") whose "show"
@@ -37,6 +37,9 @@ public:
     /// PLAYER_CLASS's static field holding the current activity.
     static constexpr std::string_view CURRENT_ACTIVITY_FIELD = "currentActivity";
 
+    /// Adds the stand-in of a native plug-in the game ships under that class name (see above). The
+    /// runtime keeps it for the rest of the process, Reset included; adding a name again changes nothing.
+    static void AddPluginClass(std::string_view className);
     /// Whether the runtime has a class of that name (no warning either way).
     static bool HasClass(std::string_view className);
 

@@ -28,7 +28,8 @@ namespace {
 
 const std::string kPlayer(JavaBridge::PLAYER_CLASS);
 const std::string kActivityField(JavaBridge::CURRENT_ACTIVITY_FIELD);
-const std::string kPlugin = "com.qorvin.utilslibrary.Utils";
+// A plug-in as a game names it; the engine itself knows none.
+const std::string kPlugin = "org.example.NativePlugin";
 const std::string kToast = "android.widget.Toast";
 
 JavaObject Activity() { return JavaValueAs<JavaObject>(JavaClass(kPlayer).GetStatic(kActivityField)); }
@@ -37,6 +38,7 @@ struct JavaBridgeTest : ::testing::Test {
     void SetUp() override {
         JavaBridge::Reset();
         engine::DesktopToast::Clear();
+        JavaBridge::AddPluginClass(kPlugin);
     }
     void TearDown() override {
         JavaBridge::Reset();
@@ -65,6 +67,22 @@ struct PostsInUpdate final : engine::Component {
     std::vector<std::string>* trace = nullptr;
     bool posted = false;
 };
+
+TEST_F(JavaBridgeTest, APluginClassExistsOnlyOnceTheGameAddsItAndOutlivesReset) {
+    const std::string other = "org.example.OtherPlugin";
+    EXPECT_FALSE(JavaBridge::HasClass(other));
+    EXPECT_FALSE(JavaObject::New(other));
+
+    JavaBridge::AddPluginClass(other);
+    JavaBridge::AddPluginClass(other);
+    JavaBridge::Reset();
+    ASSERT_TRUE(JavaBridge::HasClass(other));
+    JavaObject plugin = JavaObject::New(other);
+    ASSERT_TRUE(plugin);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(plugin.Call("SetActivity", Activity())));
+    EXPECT_EQ(JavaValueAs<JavaObject>(plugin.Get("activity")), Activity());
+    EXPECT_EQ(JavaBridge::ConstructedCount(other), 1);
+}
 
 TEST_F(JavaBridgeTest, TheActivityIsOneObjectOfThePlayerClassAndThePluginKeepsWhatItIsGiven) {
     JavaObject activity = Activity();
