@@ -249,7 +249,9 @@ void LocalAnalyticsSdk::LoadRemoteConfig() {
                              "' is not one JSON object of values (" + why + "); using the defaults");
             else
                 config = std::move(overlay);
-            WarnOfIgnored("'" + file.string() + "'", ignored);
+            // Built from a string, not from "'" + a temporary: GCC 12's Release build warns about an
+            // impossible overlap in the insert the latter compiles to (-Wrestrict, a known false alarm).
+            WarnOfIgnored(std::string("'") + file.string() + "'", ignored);
         }
     }
     remoteConfig_ = std::move(config);

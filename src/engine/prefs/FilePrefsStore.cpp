@@ -319,7 +319,11 @@ bool FilePrefsStore::KeepUnreadableCopy(const fs::path& file) {
     // The first free name of a few, so that a second damaged store does not push out the first.
     fs::path copy;
     for (int n = 1; n <= MAX_UNREADABLE_COPIES; ++n) {
-        copy = folder_ / (std::string(UNREADABLE_FILE_NAME) + (n > 1 ? "." + std::to_string(n) : std::string()));
+        // Appended, not "." + a temporary: GCC 12's Release build warns about an impossible overlap in
+        // the insert that compiles to (-Wrestrict, a known false alarm).
+        std::string name(UNREADABLE_FILE_NAME);
+        if (n > 1) name.append(".").append(std::to_string(n));
+        copy = folder_ / name;
         struct stat info {};
         if (::lstat(copy.c_str(), &info) != 0 && errno == ENOENT) break;
         if (n == MAX_UNREADABLE_COPIES) ::unlink(copy.c_str());
