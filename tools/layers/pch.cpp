@@ -1,0 +1,1 @@
+// The translation unit the layers' shared precompiled header is built with.
