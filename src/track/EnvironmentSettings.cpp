@@ -43,6 +43,8 @@ void EnvironmentSettings::ApplyCameraSettings(engine::Camera* cam) {
     cam->fieldOfView = config->fieldOfView;
     cam->nearClipPlane = config->nearClipPlane;
     cam->farClipPlane = config->farClipPlane;
+    // A follower measured its offset from the camera as the level first placed it; left alone it would
+    // put the camera back there on its next frame.
     for (engine::Component* component : cam->GetGameObject()->GetComponents<engine::Component>())
         if (auto* listener = dynamic_cast<CameraPlacedListener*>(component)) listener->OnCameraPlaced();
 }
