@@ -56,23 +56,6 @@ std::string ThemeName(EnvironmentTheme theme) {
     return std::to_string(static_cast<int>(theme));
 }
 
-/// The game's class-wide state as a fresh program has it: a level run in the same process as the one
-/// before it must not inherit its gems, its finish or a dead body's stop request.
-void ResetClassState(engine::World& world) {
-    Barrier::pushLeft = true;
-    Gem::Earned = 0;
-    PlayerController::CanSwipe = true;
-    if (FinishLine::IsStopRequested()) {
-        // The request is the finish line's to consume, which any finish line's frame does.
-        engine::GameObject* sweeper = engine::GameObject::Create("Sweeper");
-        sweeper->AddComponent<FinishLine>();
-        world.Frame(FRAME_SECONDS);
-        world.Destroy(sweeper);
-        world.FlushDestroyed();
-    }
-    FinishLine::Finished = false;
-}
-
 /// "Row02/TallGate1": objects of different rows share names.
 std::string NameOf(const engine::GameObject& object) {
     const engine::GameObject* parent = object.GetParent();
@@ -164,7 +147,6 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     {
         engine::World world;
-        ResetClassState(world);
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
         world.GetOrAddSubsystem<engine::UiEvents>();
         Autoplay bot(input);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameClassState.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,12 +44,10 @@ protected:
         engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);
-        test::ResetGameClassState(world);
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::make_unique<engine::ManualInputSource>());
         SoundManager::Instance()->ClearPlayed();
     }
     void TearDown() override {
-        test::ResetGameClassState(world);
         engine::Prefs::SetStore(nullptr);
         engine::Resources::SetRoot("content");
     }

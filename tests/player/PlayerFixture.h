@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsFixture.h"
-#include "support/GameClassState.h"
 
 #include <memory>
 #include <string>
@@ -47,13 +46,11 @@ protected:
         engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);
-        test::ResetGameClassState(world);
         auto source = std::make_unique<engine::ManualInputSource>();
         input = source.get();
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
     }
     void TearDown() override {
-        test::ResetGameClassState(world);
         engine::Prefs::SetStore(nullptr);
         engine::Resources::SetRoot("content");
     }

@@ -59,9 +59,9 @@ protected:
     }
     static void ForgetBridge() {
         zentri::Utils::PluginReady = false;
-        zentri::Utils::plugin = {};
-        zentri::Utils::playerClass = {};
-        zentri::Utils::activity = {};
+        *zentri::Utils::plugin = {};
+        *zentri::Utils::playerClass = {};
+        *zentri::Utils::activity = {};
         engine::JavaBridge::Reset();
         engine::DesktopToast::Clear();
     }
