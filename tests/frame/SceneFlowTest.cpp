@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GameWorld.h"
+
 #include "app/GameTypes.h"
 #include <unistd.h>
 
@@ -33,14 +35,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class SceneFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The real content's scenes hold game components of every subsystem (the gameplay scene's host).
-        app::RegisterGameTypes();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-    }
     void TearDown() override {
-        engine::Resources::SetRoot("content");
-        Screen::Reset();
         if (!tempContent.empty()) fs::remove_all(tempContent);
     }
 
@@ -68,7 +63,8 @@ protected:
         engine::Resources::SetRoot(tempContent);
     }
 
-    engine::World world;
+    // The real content's scenes hold game components of every subsystem (the gameplay scene's host).
+    test::GameWorld world;
     fs::path tempContent;
 };
 
