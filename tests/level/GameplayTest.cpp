@@ -51,15 +51,8 @@ protected:
                 << R"(]}, "children": [{"name": "Loader", "components": [{"type": "PlayerLoader"}]}]})";
         }
         engine::Resources::SetRoot(content);
-        engine::Resources::ClearCache();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     }
-    void TearDown() override {
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::ClearCache();
-        engine::Resources::SetRoot("content");
-        fs::remove_all(content);
-    }
+    void TearDown() override { fs::remove_all(content); }
 
     static std::vector<engine::TemplateRef> Levels(int count) {
         std::vector<engine::TemplateRef> levels;
