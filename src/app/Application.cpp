@@ -205,20 +205,6 @@ private:
     struct sigaction previousTerminate_ {};
 };
 
-/// Hands back the process-wide services as a later run (or test) expects to find them.
-void HandBackServices() {
-    engine::Prefs::SetStore(nullptr);
-    engine::AnalyticsSdk::SetCurrent(nullptr);
-    engine::AdsSdk::SetCurrent(nullptr);
-    engine::AnalyticsService::SetCurrent(nullptr);
-    engine::AnalyticsSink::CloseShared();
-    engine::Resources::ClearCache();
-    // Kept apart from the content cache; a later run in this process may have other content.
-    GameConst::ClearCache();
-    engine::Screen::Reset();
-    Log::OpenFile({});
-}
-
 /// Follows a --capture-skins run: finds the scene's CaptureSkin, asks the run to stop once it is done,
 /// and says how it went.
 class CaptureWatch {
@@ -504,10 +490,6 @@ int GameRun::Finish() {
         in_.recordFile->close();
     }
 
-    // Hand back the process-wide services as a later run (or test) expects to find them. What
-    // OnDestroy hooks changed after the final save is not kept: saving on the way out belongs in
-    // OnApplicationQuit.
-    HandBackServices();
     if (!captureError.empty()) PrintError("--capture-skins: " + captureError);
     if (!soakError.empty()) PrintError("--soak: " + soakError);
     return saved && recorded && screenshotWritten_ && reportWritten && captureError.empty() && soakError.empty()
@@ -671,7 +653,6 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
                                           options.firstLevel, options.lastLevel);
             Log::SetMinimumLevel(engine::LogLevel::Info);
         }
-        HandBackServices();
         return verified == 0 ? EXIT_CODE_OK : EXIT_CODE_FAILED;
     }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -33,8 +34,8 @@ bool IsContainedRelativePath(const fs::path& path) {
 }  // namespace
 
 fs::path& CaptureSkin::PictureRoot() {
-    static fs::path root;
-    return root;
+    static engine::WorldLocal<fs::path> root;
+    return *root;
 }
 
 fs::path CaptureSkin::PicturePath(const std::string& skinId) const {

@@ -19,10 +19,11 @@
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/platform/AnalyticsSink.h"
+#include "engine/platform/Application.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Random.h"
 #include "engine/ui/UiEvents.h"
 #include "frame/SceneID.h"
 #include "level/Barrier.h"
@@ -56,22 +57,24 @@ std::string ThemeName(EnvironmentTheme theme) {
     return std::to_string(static_cast<int>(theme));
 }
 
-/// The game's class-wide state as a fresh program has it: a level run in the same process as the one
-/// before it must not inherit its gems, its finish or a dead body's stop request.
-void ResetClassState(engine::World& world) {
-    Barrier::pushLeft = true;
-    Gem::Earned = 0;
-    PlayerController::CanSwipe = true;
-    if (FinishLine::IsStopRequested()) {
-        // The request is the finish line's to consume, which any finish line's frame does.
-        engine::GameObject* sweeper = engine::GameObject::Create("Sweeper");
-        sweeper->AddComponent<FinishLine>();
-        world.Frame(FRAME_SECONDS);
-        world.Destroy(sweeper);
-        world.FlushDestroyed();
+/// What the command line set up before the first level's world took it over: every level's world
+/// starts from the same content, folders, mode and seed, so a level verifies alike in any range.
+struct LaunchSetup {
+    std::filesystem::path contentRoot = engine::Resources::GetRoot();
+    std::filesystem::path dataPath = engine::Application::PersistentDataPath();
+    std::filesystem::path statePath = engine::Application::StatePath();
+    bool headless = engine::Application::IsHeadless();
+    uint32_t seed = engine::Random::GetSeed();
+
+    /// Sets it up again for the next world made.
+    void Apply() const {
+        engine::Resources::SetRoot(contentRoot);
+        engine::Application::SetPersistentDataPath(dataPath);
+        engine::Application::SetStatePath(statePath);
+        engine::Application::SetHeadless(headless);
+        engine::Random::InitState(seed);
     }
-    FinishLine::Finished = false;
-}
+};
 
 /// "Row02/TallGate1": objects of different rows share names.
 std::string NameOf(const engine::GameObject& object) {
@@ -164,7 +167,6 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     {
         engine::World world;
-        ResetClassState(world);
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
         world.GetOrAddSubsystem<engine::UiEvents>();
         Autoplay bot(input);
@@ -246,8 +248,6 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
         }
         engine::SceneManager::RemoveSceneLoadedListener(listener);
     }
-    engine::AnalyticsSink::CloseShared();
-    engine::Prefs::SetStore(nullptr);
     return report;
 }
 
@@ -300,8 +300,10 @@ int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
                      asked.c_str(), count);
         return 1;
     }
+    const LaunchSetup setup;
     std::vector<LevelReport> levels;
     for (size_t i = static_cast<size_t>(first - 1); i < static_cast<size_t>(end); ++i) {
+        setup.Apply();
         Log::Info("verifying level " + std::to_string(i + 1) + " ('" + templates[i] + "')");
         levels.push_back(Verify(static_cast<int>(i + 1), templates[i], maxFrames));
     }

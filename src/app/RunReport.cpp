@@ -187,7 +187,7 @@ void RunReport::Write(const char* outcome) {
         report_["cause"] = body->DeathCause();
     report_.update(Json{
         {"frames", CurrentFrame()},
-        {"gems", Gem::Earned},
+        {"gems", Gem::Earned.Get()},
         {"tall", tall},
         {"weight", weight},
         // Power from the exact hundredths, so the file shows 0.65 rather than its float neighbour.

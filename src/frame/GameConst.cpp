@@ -1,10 +1,12 @@
 #include "frame/GameConst.h"
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/Resources.h"
 
 std::shared_ptr<GameConst>& GameConst::Cache() {
-    static std::shared_ptr<GameConst> data;
-    return data;
+    // Per world: it is read from the world's content root.
+    static engine::WorldLocal<std::shared_ptr<GameConst>> data;
+    return *data;
 }
 
 const GameConst& GameConst::Data() {

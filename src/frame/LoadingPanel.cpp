@@ -12,7 +12,7 @@ void LoadingPanel::Awake() {
 
 void LoadingPanel::OnDestroy() {
     // Only the live overlay clears the class-level handle: a stray second one going must not.
-    if (Instance.Get() == this) Instance.Reset();
+    if (Instance->Get() == this) Instance->Reset();
 }
 
 void LoadingPanel::ShowBannerShield() {

@@ -4,6 +4,7 @@
 // strip over the banner advertisement's place. Everything that shows or blocks input sits in those
 // three children, never in the root: the root stays active at full alpha after the countdown.
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -23,7 +24,7 @@ public:
     engine::Handle<engine::RectTransform> bannerShield;
 
     /// The live overlay; empty before one was created and after it was destroyed.
-    static inline engine::Handle<LoadingPanel> Instance;
+    static inline engine::WorldLocal<engine::Handle<LoadingPanel>> Instance;
 
     /// Registers itself as Instance and keeps its object across scene loads.
     void Awake() override;

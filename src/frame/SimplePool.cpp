@@ -3,26 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 using engine::GameObject;
 using engine::Handle;
-
-namespace {
-
-struct PoolTable {
-    uint64_t world = 0;
-    std::unordered_map<const engine::Template*, std::shared_ptr<SimplePool::Pool>> pools;
-};
-
-PoolTable& TheTable() {
-    static PoolTable table;
-    return table;
-}
-
-}  // namespace
 
 SimplePool::Pool::Pool(std::shared_ptr<const engine::Template> objectTemplate, int initialQty)
     : objectTemplate(std::move(objectTemplate)) {
@@ -65,15 +52,9 @@ void SimplePool::Pool::Despawn(GameObject* obj) {
 }
 
 SimplePool::Table& SimplePool::Pools() {
-    // Per world, as Singleton keeps its state: the copies live in one world and die with it.
-    PoolTable& table = TheTable();
-    engine::World* world = engine::World::Current();
-    uint64_t serial = world ? world->GetSerial() : 0;
-    if (table.world != serial) {
-        table.pools.clear();
-        table.world = serial;
-    }
-    return table.pools;
+    // The copies live in one world and die with it.
+    static engine::WorldLocal<Table> pools;
+    return *pools;
 }
 
 void SimplePool::Init(const std::shared_ptr<const engine::Template>& objectTemplate, int qty) {

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 
 template <class T>
@@ -36,22 +37,15 @@ protected:
     Singleton() = default;
 
 private:
-    // Per type T. The state belongs to one application run, i.e. one world: a new world (each test
-    // makes one) starts the type afresh, which a real run never sees.
+    // Per type T and per world: a new world (each test makes one) starts the type afresh, which a real
+    // run never sees.
     struct TypeState {
-        uint64_t world = 0;
         bool shuttingDown = false;
         engine::Handle<T> instance;
     };
     static TypeState& State() {
-        static TypeState state;
-        engine::World* world = engine::World::Current();
-        uint64_t serial = world ? world->GetSerial() : 0;
-        if (state.world != serial) {
-            state = TypeState{};
-            state.world = serial;
-        }
-        return state;
+        static engine::WorldLocal<TypeState> state;
+        return *state;
     }
     static bool& ShuttingDown() { return State().shuttingDown; }
     /// The bare class name ("Profile"), worked out once: Instance() is read every frame by some callers.

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -19,7 +20,7 @@
 class Barrier final : public engine::Component {
 public:
     /// The side the next barrier hit in the program is pushed to; flips at every hit.
-    static inline bool pushLeft = true;
+    static inline engine::WorldLocal<bool> pushLeft{true};
 
     /// Applied to the body's larger value.
     std::string calculation;

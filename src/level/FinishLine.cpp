@@ -112,7 +112,7 @@ engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
     if (!boss || !minDistance || !maxDistance) co_return;
     boss->SetTrigger("knock");
     engine::GameObject* bossObject = boss->GetGameObject();
-    if (CameraController* camera = CameraController::Instance.Get()) {
+    if (CameraController* camera = CameraController::Instance->Get()) {
         camera->SetTarget(bossObject);
         // Runs alongside the flight; a stop leaves it to finish.
         engine::Tweens::Rotate(camera->GetGameObject()->GetTransform(), CAMERA_TILT, CAMERA_TILT_TIME);

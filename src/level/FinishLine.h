@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/animation/Animator.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
@@ -30,7 +31,7 @@ public:
     /// The character has crossed the finish of the current level. Written only by finish lines: false
     /// from program start and from each finish line's first frame, true from the finish contact on. A
     /// death after the finish leaves it true (the run still counts as won).
-    static inline bool Finished = false;
+    static inline engine::WorldLocal<bool> Finished{false};
 
     /// Asks every finish line to abort its running rush and finish sequence at its next frame update
     /// (two calls before then make one request). Logs the trace line "Stop" at error level on every call.
@@ -102,5 +103,5 @@ public:
     static void Reflect(engine::TypeInfo<FinishLine>& t);
 
 private:
-    static inline bool stop_ = false;
+    static inline engine::WorldLocal<bool> stop_{false};
 };

@@ -23,7 +23,7 @@ void Gameplay::Awake() {
 
 void Gameplay::OnDestroy() {
     // A reload creates the next host before this one is destroyed; leave that one in place.
-    if (Instance.Get() == this) Instance = {};
+    if (Instance->Get() == this) Instance->Reset();
 }
 
 void Gameplay::Init() {

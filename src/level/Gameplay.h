@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
@@ -15,7 +16,7 @@
 class Gameplay : public engine::Component {
 public:
     /// The host of the loaded gameplay scene; empty when none is loaded.
-    static inline engine::Handle<Gameplay> Instance;
+    static inline engine::WorldLocal<engine::Handle<Gameplay>> Instance;
 
     /// The level templates in play order; level L plays template (L − 1) mod n, repeating after n.
     std::vector<engine::TemplateRef> levels;

@@ -2,6 +2,7 @@
 // A pickup worth 5 towards the run's reward. Taken once by the character, with or without a body:
 // Earned += 5, trigger disabled, model hidden, effect shown, "collect" played.
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -14,7 +15,7 @@ public:
     static constexpr int VALUE = 5;
     /// Gems earned in the current run: 0 at program start, reset when a level is set up, read by the
     /// finish line and the result screen.
-    static inline int Earned = 0;
+    static inline engine::WorldLocal<int> Earned{0};
 
     engine::Handle<engine::GameObject> model;
     /// The pickup effect.

@@ -9,7 +9,7 @@ void CameraController::Awake() {
 
 void CameraController::OnDestroy() {
     // Only the latest controller is the Instance; an older one going away leaves it alone.
-    if (Instance.Get() == this) Instance.Reset();
+    if (Instance->Get() == this) Instance->Reset();
 }
 
 void CameraController::LateUpdate() {

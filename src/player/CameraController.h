@@ -4,6 +4,7 @@
 // when the controller is created and again at every retarget, so a switch never makes the camera jump;
 // a level's environment that places the camera anew retargets it to the same target for that reason.
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -14,7 +15,7 @@
 class CameraController : public engine::Component, public CameraPlacedListener {
 public:
     /// The camera controller created last; empty once that one is destroyed.
-    static inline engine::Handle<CameraController> Instance;
+    static inline engine::WorldLocal<engine::Handle<CameraController>> Instance;
 
     /// What the camera follows.
     engine::Handle<engine::GameObject> target;

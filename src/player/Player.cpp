@@ -44,7 +44,7 @@ void Player::Fall() {
     fell_ = true;
     OnKilled();
     // The camera would follow the character into the void; the controller would pull it down for ever.
-    if (CameraController* camera = CameraController::Instance.Get())
+    if (CameraController* camera = CameraController::Instance->Get())
         if (capsule && camera->target.Get() == capsule->GetGameObject()) camera->SetTarget(nullptr);
     if (capsule)
         if (auto* controller = capsule->GetComponent<PlayerController>()) controller->SetEnabled(false);

@@ -10,6 +10,7 @@
 // target is compared with the world position. The track is laid along +z; the sideways limits are
 // centred on the road's centre line at the character's depth (x = 0 without a road).
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/EventHook.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
@@ -39,7 +40,7 @@ public:
 
     /// Whether pointer input steers and runs any character. True at program start and on every
     /// controller's first frame; the body's death sets it false.
-    static inline bool CanSwipe = true;
+    static inline engine::WorldLocal<bool> CanSwipe{true};
 
     // --- Set in content ------------------------------------------------------------------------
     /// The capsule mover on the same object, found at creation.

@@ -3,6 +3,7 @@
 // the game to 60 frames a second, keeps its object across scene loads, starts analytics and loads
 // what every level needs (Preload). It does nothing on later frames.
 
+#include "engine/core/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 
@@ -11,7 +12,7 @@ public:
     static constexpr int TARGET_FRAME_RATE = 60;
 
     /// Init has run (in this program). Nothing else reads it.
-    static inline bool Initialized = false;
+    static inline engine::WorldLocal<bool> Initialized{false};
 
     /// Sets the frame rate, keeps the object across loads, then Init and Preload.
     void Awake() override;

@@ -34,22 +34,22 @@ engine::Vector2 Utils::TrianglePoint(std::span<const engine::Vector2> triangle, 
 
 void Utils::InitPlugin() {
     if (PluginReady) return;
-    playerClass = engine::JavaClass(std::string(engine::JavaBridge::PLAYER_CLASS));
-    activity = engine::JavaValueAs<engine::JavaObject>(
-        playerClass.GetStatic(std::string(engine::JavaBridge::CURRENT_ACTIVITY_FIELD)));
+    *playerClass = engine::JavaClass(std::string(engine::JavaBridge::PLAYER_CLASS));
+    *activity = engine::JavaValueAs<engine::JavaObject>(
+        playerClass->GetStatic(std::string(engine::JavaBridge::CURRENT_ACTIVITY_FIELD)));
     // The plug-in is this game's, so the game names it to the runtime rather than the engine knowing it.
     engine::JavaBridge::AddPluginClass(PLUGIN_CLASS);
-    plugin = engine::JavaObject::New(PLUGIN_CLASS);
-    plugin.Call("SetActivity", activity);
+    *plugin = engine::JavaObject::New(PLUGIN_CLASS);
+    plugin->Call("SetActivity", *activity);
     PluginReady = true;
 }
 
 void Utils::Toast(const std::string& message) {
     InitPlugin();
-    if (!activity) return;
+    if (!*activity) return;
     engine::JavaClass toastClass(TOAST_CLASS);
     engine::JavaObject context = activity;
-    activity.Call("runOnUiThread", engine::JavaRunnable([toastClass, context, message] {
+    activity->Call("runOnUiThread", engine::JavaRunnable([toastClass, context, message] {
                       engine::JavaObject toast = engine::JavaValueAs<engine::JavaObject>(
                           toastClass.CallStatic("makeText", context, message, TOAST_SHORT));
                       toast.Call("show");

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/platform/JavaClass.h"
@@ -22,13 +23,13 @@ public:
     Utils() = delete;
 
     /// The plug-in object was made and given the activity (set by InitPlugin, once).
-    static inline bool PluginReady = false;
+    static inline engine::WorldLocal<bool> PluginReady{false};
     /// The native plug-in, an object of PLUGIN_CLASS.
-    static inline engine::JavaObject plugin;
+    static inline engine::WorldLocal<engine::JavaObject> plugin;
     /// The engine's player class, through which the activity is found.
-    static inline engine::JavaClass playerClass;
+    static inline engine::WorldLocal<engine::JavaClass> playerClass;
     /// The application's current activity.
-    static inline engine::JavaObject activity;
+    static inline engine::WorldLocal<engine::JavaObject> activity;
 
     static constexpr const char* PLUGIN_CLASS = "com.qorvin.utilslibrary.Utils";
     static constexpr const char* TOAST_CLASS = "android.widget.Toast";

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameTypes.h"
 #include "engine/content/Json.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Resources.h"
@@ -24,11 +23,10 @@
 #include "engine/platform/AdsSettings.h"
 #include "engine/platform/AnalyticsSettings.h"
 #include "engine/platform/ApplicationSettings.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "level/FinishLine.h"
 #include "player/PlayerController.h"
 #include "services/SoundManager.h"
+#include "support/GameWorld.h"
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
@@ -58,17 +56,10 @@ std::string Errors(const engine::LogCapture& log) {
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Resources::SetRoot(CONTENT);
-        app::RegisterGameTypes();
         // The engine's own settings records register on first use.
         engine::TypeRegistry::Get<engine::AdsSettings>();
         engine::TypeRegistry::Get<engine::AnalyticsSettings>();
         engine::TypeRegistry::Get<engine::ApplicationSettings>();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-    }
-    void TearDown() override {
-        engine::Resources::ClearCache();
-        engine::Prefs::SetStore(nullptr);
     }
 
     /// The JSON files of the content folder, sorted; scenes are those below Scenes/.
@@ -79,6 +70,8 @@ protected:
         std::sort(files.begin(), files.end());
         return files;
     }
+
+    test::GameWorld world{CONTENT};
 };
 
 TEST_F(ContentTest, EveryTemplateSceneAndDataAssetLoadsWithoutAnError) {
@@ -90,9 +83,9 @@ TEST_F(ContentTest, EveryTemplateSceneAndDataAssetLoadsWithoutAnError) {
         engine::LogCapture log;
         if (name.starts_with("Scenes/")) {
             // A scene's objects run their hooks as they are attached: in a world of its own.
-            engine::World world;
-            engine::Scene* scene = world.CreateScene(name.substr(7));
-            EXPECT_TRUE(engine::Resources::InstantiateScene(name.substr(7), world, *scene)) << name;
+            test::GameWorld sceneWorld(CONTENT);
+            engine::Scene* scene = sceneWorld.CreateScene(name.substr(7));
+            EXPECT_TRUE(engine::Resources::InstantiateScene(name.substr(7), sceneWorld, *scene)) << name;
             ++scenes;
         } else if (json.is_object() && json.contains("type") && json.contains("fields")) {
             // A data asset names its record type; loading it through the registry checks every field.
@@ -117,9 +110,6 @@ TEST_F(ContentTest, EveryTemplateSceneAndDataAssetLoadsWithoutAnError) {
     EXPECT_GT(templates, 0);
     EXPECT_GT(scenes, 0);
     EXPECT_GT(assets, 0);
-    // Scenes leave class-wide state behind them as a run would; the next suite starts afresh.
-    FinishLine::Finished = false;
-    PlayerController::CanSwipe = true;
 }
 
 TEST_F(ContentTest, EverySkinOfTheShopHasATemplateAndAPreview) {
@@ -146,7 +136,6 @@ TEST_F(ContentTest, EverySoundTheGamePlaysHasAClip) {
         "win", "lose",                           // the result screen
     };
     // ... and is loaded at start-up, so its first play mid-run reads no file.
-    engine::World world;
     const SoundManager* sound = SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
     for (const std::string& key : keys) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GameWorld.h"
+
 #include "app/GameTypes.h"
 #include <unistd.h>
 
@@ -33,14 +35,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class SceneFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The real content's scenes hold game components of every subsystem (the gameplay scene's host).
-        app::RegisterGameTypes();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-    }
     void TearDown() override {
-        engine::Resources::SetRoot("content");
-        Screen::Reset();
         if (!tempContent.empty()) fs::remove_all(tempContent);
     }
 
@@ -68,7 +63,8 @@ protected:
         engine::Resources::SetRoot(tempContent);
     }
 
-    engine::World world;
+    // The real content's scenes hold game components of every subsystem (the gameplay scene's host).
+    test::GameWorld world;
     fs::path tempContent;
 };
 
@@ -107,14 +103,14 @@ TEST_F(SceneFlowTest, CreationMakesAHiddenKeptOverlayWithoutMakingAScene) {
     ASSERT_NE(o.panel, nullptr);
     ASSERT_TRUE(o.loading && o.shield && o.group && o.panel->bannerShield) << "content wires every field";
     EXPECT_EQ(o.master->GetName(), "SceneMaster (Singleton)");
-    EXPECT_EQ(LoadingPanel::Instance.Get(), o.panel) << "the overlay's creation ran although it starts hidden";
+    EXPECT_EQ(LoadingPanel::Instance->Get(), o.panel) << "the overlay's creation ran although it starts hidden";
     EXPECT_FALSE(o.root->IsActiveSelf());
     EXPECT_EQ(o.root->GetScene(), world.GetKeptScene());
     EXPECT_EQ(engine::SceneManager::GetSceneCount(), 0u);
 
     engine::Destroy(o.root);
     world.FlushDestroyed();
-    EXPECT_FALSE(LoadingPanel::Instance) << "empty after destruction";
+    EXPECT_FALSE(*LoadingPanel::Instance) << "empty after destruction";
     o.master->ShowLoading(1, true);  // the manager's handle is empty too: nothing happens
     o.master->HideLoading();
     o.master->ShowBannerShield();
@@ -260,7 +256,7 @@ TEST_F(SceneFlowTest, ReloadLeavesOnlyTheNewSceneAndWhatIsKept) {
     EXPECT_FALSE(stray);
     EXPECT_EQ(SceneMaster::Instance(), o.master);
     EXPECT_EQ(o.master->loadingPanel.Get(), o.panel);
-    EXPECT_EQ(LoadingPanel::Instance.Get(), o.panel);
+    EXPECT_EQ(LoadingPanel::Instance->Get(), o.panel);
 }
 
 TEST_F(SceneFlowTest, WithoutAUsableOverlayTemplateTheManagerWorksAndOverlayCallsDoNothing) {
@@ -275,7 +271,7 @@ TEST_F(SceneFlowTest, WithoutAUsableOverlayTemplateTheManagerWorksAndOverlayCall
         SceneMaster* master = SceneMaster::Instance();
         ASSERT_NE(master, nullptr);
         EXPECT_FALSE(master->loadingPanel);
-        EXPECT_FALSE(LoadingPanel::Instance);
+        EXPECT_FALSE(*LoadingPanel::Instance);
         EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u) << overlay;
         EXPECT_EQ(run.GetKeptScene()->GetRootCount(), 1u) << "nothing but the manager";
 

@@ -6,12 +6,12 @@
 namespace fuzz {
 
 void PrepareContent() {
-    static const bool prepared = [] {
+    static const bool registered = [] {
         app::RegisterGameTypes();
-        engine::Resources::SetRoot(FR_DEFAULT_CONTENT_DIR);
         return true;
     }();
-    (void)prepared;
+    (void)registered;
+    engine::Resources::SetRoot(FR_DEFAULT_CONTENT_DIR);
 }
 
 }  // namespace fuzz

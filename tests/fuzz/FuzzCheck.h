@@ -15,7 +15,7 @@ inline void Require(bool condition, const char* target, std::string_view what) {
     std::abort();
 }
 
-/// Registers every content type and points the resources at the shipped content, once per process.
+/// Registers every content type (once per process) and points the next world made at the shipped content.
 void PrepareContent();
 
 /// The input as text; the decoders take any bytes, invalid UTF-8 included.

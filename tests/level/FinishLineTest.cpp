@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/GameClassState.h"
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Coroutine.h"
@@ -28,8 +27,6 @@ engine::Coroutine Forever(int* resumes) {
 
 class FinishLineTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::ResetGameClassState(world); }
-    void TearDown() override { test::ResetGameClassState(world); }
 
     /// A finish line that has had its first frame.
     FinishLine* StartedFinishLine() {

@@ -51,17 +51,8 @@ protected:
                 << R"(]}, "children": [{"name": "Loader", "components": [{"type": "PlayerLoader"}]}]})";
         }
         engine::Resources::SetRoot(content);
-        engine::Resources::ClearCache();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-        Gameplay::Instance = {};
     }
-    void TearDown() override {
-        Gameplay::Instance = {};
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::ClearCache();
-        engine::Resources::SetRoot("content");
-        fs::remove_all(content);
-    }
+    void TearDown() override { fs::remove_all(content); }
 
     static std::vector<engine::TemplateRef> Levels(int count) {
         std::vector<engine::TemplateRef> levels;
@@ -146,7 +137,7 @@ TEST_F(GameplayTest, OpensTheMainScreenAndClearsTheRunsGems) {
     Gem::Earned = 40;  // the previous run's gems
     Gameplay* host = MakeHost(Levels(kTemplates));
     EXPECT_EQ(Gem::Earned, 0);
-    EXPECT_EQ(Gameplay::Instance.Get(), host);
+    EXPECT_EQ(Gameplay::Instance->Get(), host);
     EXPECT_EQ(LoadedScenes("Main"), 0) << "the screen loads in a later frame; placing does not wait";
     ASSERT_EQ(Placed(host).size(), 1u);
     for (int i = 0; i < 3; ++i) world.Frame(kFrame);
@@ -183,7 +174,7 @@ TEST_F(GameplayTest, NoTemplatesLogsAnErrorAndPlacesNothing) {
     EXPECT_TRUE(Placed(host).empty());
     EXPECT_EQ(host->PlayerLoader(), nullptr);
     EXPECT_EQ(Gem::Earned, 0) << "the run still starts from no gems";
-    EXPECT_EQ(Gameplay::Instance.Get(), host);
+    EXPECT_EQ(Gameplay::Instance->Get(), host);
 }
 
 TEST_F(GameplayTest, AMissingTemplateLogsAnErrorAndPlacesNothing) {
@@ -196,13 +187,13 @@ TEST_F(GameplayTest, AMissingTemplateLogsAnErrorAndPlacesNothing) {
 TEST_F(GameplayTest, InstanceIsClearedOnlyByItsOwnHost) {
     Gameplay* old = MakeHost(Levels(1));
     Gameplay* next = MakeHost(Levels(1));  // a reload makes the next host before the old one goes
-    EXPECT_EQ(Gameplay::Instance.Get(), next);
+    EXPECT_EQ(Gameplay::Instance->Get(), next);
     world.Destroy(old->GetGameObject());
     world.FlushDestroyed();
-    EXPECT_EQ(Gameplay::Instance.Get(), next);
+    EXPECT_EQ(Gameplay::Instance->Get(), next);
     world.Destroy(next->GetGameObject());
     world.FlushDestroyed();
-    EXPECT_FALSE(Gameplay::Instance);
+    EXPECT_FALSE(*Gameplay::Instance);
 }
 
 }  // namespace

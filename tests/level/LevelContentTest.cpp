@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameClassState.h"
+#include "support/GameWorld.h"
+
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,21 +56,9 @@ const std::string kContent = FR_TEST_SOURCE_DIR "/../content";
 class LevelContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
-        engine::Resources::SetRoot(kContent);
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-        engine::Random::InitState(11);
-        test::ResetGameClassState(world);
-        auto source = std::make_unique<engine::ManualInputSource>();
-        input = source.get();
-        world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
+        NewWorld();
     }
-    void TearDown() override {
-        test::ResetGameClassState(world);
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::ClearCache();
-        engine::Resources::SetRoot("content");
-    }
+    void TearDown() override { world.reset(); }
 
 
     /// An instance of the shipped level `name`; nullptr, failing the test, when it does not load.
@@ -77,12 +67,20 @@ protected:
         EXPECT_NE(tmpl, nullptr) << name;
         return tmpl ? tmpl->Instantiate() : nullptr;
     }
-    /// Lets go of the pointer, takes the level out and resets the class-wide state for the next one.
+    /// The next level's world, as a run in a new process would find it: no gems, no finish, steering on.
+    void NewWorld() {
+        world.reset();
+        world.emplace(kContent);
+        engine::Random::InitState(11);
+        auto source = std::make_unique<engine::ManualInputSource>();
+        input = source.get();
+        world->GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
+    }
+    /// Takes the level out and gives the next one a world of its own.
     void RemoveLevel(GameObject* level) {
-        input->pointerDown = false;
-        world.Destroy(level);
-        world.FlushDestroyed();
-        test::ResetGameClassState(world);
+        world->Destroy(level);
+        world->FlushDestroyed();
+        NewWorld();
     }
 
     /// Resource names ("Props/Gem") of every template in a content folder.
@@ -103,7 +101,7 @@ protected:
         return lines;
     }
 
-    engine::World world;
+    std::optional<test::GameWorld> world;
     engine::ManualInputSource* input = nullptr;
 };
 
@@ -119,11 +117,9 @@ TEST_F(LevelContentTest, EveryPropAndLevelLoadsAndBuildsWithoutErrors) {
         ASSERT_NE(tmpl, nullptr);
         GameObject* placed = tmpl->Instantiate();
         // A few frames build a level's road and place its track objects.
-        for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+        for (int i = 0; i < 3; ++i) world->Frame(kFrame);
         EXPECT_EQ(Errors(log), std::vector<std::string>{});
-        world.Destroy(placed);
-        world.FlushDestroyed();
-        test::ResetGameClassState(world);
+        RemoveLevel(placed);
     }
 }
 
@@ -147,10 +143,10 @@ TEST_F(LevelContentTest, GameplaySceneListsTheLevelsInPlayOrderAndPlacesLevelOne
     Profile::Instance()->Level(1);
     LogCapture log;
     engine::SceneManager::LoadScene("Gameplay");
-    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+    for (int i = 0; i < 3; ++i) world->Frame(kFrame);
     EXPECT_EQ(Errors(log), std::vector<std::string>{});
 
-    Gameplay* host = Gameplay::Instance.Get();
+    Gameplay* host = Gameplay::Instance->Get();
     ASSERT_NE(host, nullptr);
     ASSERT_GE(host->levels.size(), 30u);
     for (size_t i = 0; i < host->levels.size(); ++i) {
@@ -166,7 +162,7 @@ TEST_F(LevelContentTest, HoldingThePointerDownTheMiddleFinishesLevelOne) {
     ASSERT_NE(tmpl, nullptr);
     LogCapture log;
     GameObject* level = tmpl->Instantiate();
-    world.Frame(kFrame);
+    world->Frame(kFrame);
     auto* controller = level->GetComponentInChildren<PlayerController>();
     ASSERT_NE(controller, nullptr);
     Player* body = controller->GetGameObject()->GetComponentInChildren<Player>();
@@ -177,7 +173,7 @@ TEST_F(LevelContentTest, HoldingThePointerDownTheMiddleFinishesLevelOne) {
     input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
     float maxZ = startZ;
     for (int i = 0; i < 40 * 60; ++i) {
-        world.Frame(kFrame);
+        world->Frame(kFrame);
         maxZ = std::max(maxZ, controller->GetGameObject()->GetTransform()->GetPosition().z);
     }
 
@@ -211,19 +207,19 @@ TEST_F(LevelContentTest, HeldHardTowardsTheNearerEdgeOfABendTheCharacterStaysOnT
         GameObject* ground = level->Find("Ground");
         ASSERT_NE(ground, nullptr);
         ground->SetActive(false);
-        world.Frame(kFrame);
+        world->Frame(kFrame);
         auto* controller = level->GetComponentInChildren<PlayerController>();
         ASSERT_NE(controller, nullptr);
         engine::Transform* character = controller->GetGameObject()->GetTransform();
-        auto& physics = world.GetOrAddSubsystem<engine::PhysicsWorld>();
+        auto& physics = world->GetOrAddSubsystem<engine::PhysicsWorld>();
 
         input->pointerDown = true;
         input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
-        world.Frame(kFrame);
+        world->Frame(kFrame);
         input->pointerPosition.x = c.left ? 0 : static_cast<float>(engine::Screen::Width());
         float closest = 100;  // to the limit, past the bend
         for (int i = 0; i < 3600 && !FinishLine::Finished; ++i) {
-            world.Frame(kFrame);
+            world->Frame(kFrame);
             const engine::Vector3 at = character->GetPosition();
             // Straight down from the character's middle, past the capsule: the slab of a segment.
             engine::RaycastHit hit;
@@ -268,7 +264,7 @@ TEST_F(LevelContentTest, EveryLevelsCameraFollowsFromWhereItsLevelOrItsEnvironme
             input->pointerDown = true;
             input->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f};
             for (int i = 0; i < 30; ++i) {
-                world.Frame(kFrame);
+                world->Frame(kFrame);
                 const engine::Vector3 moved = character->GetPosition() - characterAtStart;
                 ASSERT_PRED_FORMAT3(mathtest::VecNear, camera->GetPosition(),
                                     placed + engine::Vector3(0, moved.y, moved.z), 1e-3f)
@@ -314,7 +310,7 @@ TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
         LogCapture log;  // deaths and cutters trace at error level
         GameObject* level = PlaceLevel(c.level);
         ASSERT_NE(level, nullptr);
-        world.Frame(kFrame);
+        world->Frame(kFrame);
         auto* controller = level->GetComponentInChildren<PlayerController>();
         ASSERT_NE(controller, nullptr);
         Player* body = controller->GetGameObject()->GetComponentInChildren<Player>();
@@ -330,7 +326,7 @@ TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
                 if (at.z >= step.fromZ) lane = step.x;
             }
             input->pointerPosition.x += std::clamp((lane - at.x) * 40.0f, -40.0f, 40.0f);
-            world.Frame(kFrame);
+            world->Frame(kFrame);
         }
         EXPECT_EQ(FinishLine::Finished, c.wins) << "reached z " << character->GetPosition().z;
         EXPECT_EQ(body->Dead(), !c.wins) << "tall " << body->Tall() << ", weight " << body->Weight();

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameClassState.h"
+#include "support/GameWorld.h"
 
 #include <memory>
 #include <string>
@@ -42,18 +42,9 @@ constexpr double FRAME = 1.0 / 60.0;
 class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);
-        test::ResetGameClassState(world);
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::make_unique<engine::ManualInputSource>());
         SoundManager::Instance()->ClearPlayed();
-    }
-    void TearDown() override {
-        test::ResetGameClassState(world);
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
     }
 
     void Frames(int n, double frame = FRAME) {
@@ -116,7 +107,7 @@ protected:
         return keys;
     }
 
-    engine::World world;
+    test::GameWorld world;
     GameObject* ground = nullptr;
     GameObject* character = nullptr;
     engine::CharacterController* capsule = nullptr;

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameWorld.h"
+
 #include "engine/physics/PhysicsFixture.h"
-#include "support/GameClassState.h"
 
 #include <memory>
 #include <string>
@@ -43,19 +44,10 @@ constexpr double FRAME = 1.0 / 60.0;
 class PlayerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);
-        test::ResetGameClassState(world);
         auto source = std::make_unique<engine::ManualInputSource>();
         input = source.get();
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
-    }
-    void TearDown() override {
-        test::ResetGameClassState(world);
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
     }
 
     void Frames(int n, double frame = FRAME) {
@@ -113,7 +105,7 @@ protected:
         return count;
     }
 
-    engine::World world;
+    test::GameWorld world;
     engine::ManualInputSource* input = nullptr;
     PlayerController* controller = nullptr;
     PlayerLoader* loader = nullptr;

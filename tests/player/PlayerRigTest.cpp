@@ -153,7 +153,7 @@ TEST_F(PlayerRigTest, CameraFollowsHeightAndDepthKeepsItsSideAndRetargetsWithout
     follow->target = character;
     world.Attach(std::move(cameraObject), nullptr);
     engine::Transform* camera = follow->GetTransform();
-    EXPECT_EQ(CameraController::Instance.Get(), follow);
+    EXPECT_EQ(CameraController::Instance->Get(), follow);
     EXPECT_EQ(follow->offset, (Vector3{2, 6, -8}));
 
     character->GetTransform()->SetPosition({-3, 1, 10});
@@ -172,13 +172,13 @@ TEST_F(PlayerRigTest, CameraFollowsHeightAndDepthKeepsItsSideAndRetargetsWithout
 TEST_F(PlayerRigTest, CameraInstanceIsTheLatestAndClearsOnlyWithIt) {
     auto* first = GameObject::Create("First")->AddComponent<CameraController>();
     auto* second = GameObject::Create("Second")->AddComponent<CameraController>();
-    EXPECT_EQ(CameraController::Instance.Get(), second);
+    EXPECT_EQ(CameraController::Instance->Get(), second);
     world.Destroy(first->GetGameObject());
     world.FlushDestroyed();
-    EXPECT_EQ(CameraController::Instance.Get(), second);
+    EXPECT_EQ(CameraController::Instance->Get(), second);
     world.Destroy(second->GetGameObject());
     world.FlushDestroyed();
-    EXPECT_EQ(CameraController::Instance.Get(), nullptr);
+    EXPECT_EQ(CameraController::Instance->Get(), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/prefs/Prefs.h"
 #include "frame/EventManager.h"
 #include "playerdata/Profile.h"
+#include "support/SharedStore.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -63,22 +64,23 @@ std::string NewRecordJson(int coins, int level, bool firstOpen = true) {
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto store = std::make_unique<CountingStore>();
+        auto store = std::make_shared<CountingStore>();
         store->saves = &saves;
-        Prefs::SetStore(std::move(store));
+        disk = test::SharedStore(std::move(store));
+        disk.Open();
     }
-    void TearDown() override { Prefs::SetStore(nullptr); }
 
     /// Starts with `stored` as the saved profile, which the load has to mend: one warning holding each
     /// of `said`, the text kept under the corrupt key, the mended record written back at the next frame
     /// without waiting for a change, and a start from that with nothing left to mend. Returns the
     /// record written back.
-    static UserData LoadMended(const std::string& stored, const std::vector<std::string>& said) {
+    UserData LoadMended(const std::string& stored, const std::vector<std::string>& said) {
         Prefs::DeleteAll();
         Prefs::SetString(Profile::SAVE_NAME, stored);
         UserData saved;
         {
             World run;  // a start of the application
+            disk.Open();
             LogCapture log;
             Profile::Instance();
             EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u) << "one line for the record";
@@ -88,6 +90,7 @@ protected:
             EXPECT_TRUE(engine::Json::FromJson(Prefs::GetString(Profile::SAVE_NAME), saved)) << "written back whole";
         }
         World next;
+        disk.Open();
         LogCapture log;
         Profile::Instance();
         EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "mended once, not at every start";
@@ -95,6 +98,7 @@ protected:
     }
 
     int saves = 0;
+    test::SharedStore disk;
     World world;
 };
 
@@ -195,6 +199,7 @@ TEST_F(ProfileTest, UnreadableRecordLoadsDefaultsAndIsKeptOnceUnderTheCorruptKey
     for (const std::string& bad : badTexts) {
         SCOPED_TRACE(bad);
         World run;  // each load is a start of the application
+        disk.Open();
         Prefs::DeleteAll();
         Prefs::SetString(Profile::SAVE_NAME, bad);
         LogCapture log;
@@ -210,6 +215,7 @@ TEST_F(ProfileTest, UnreadableRecordLoadsDefaultsAndIsKeptOnceUnderTheCorruptKey
 
     // A second bad load (another run) does not replace the copy of the first.
     World run;
+    disk.Open();
     Prefs::SetString(Profile::SAVE_NAME, "second bad text");
     LogCapture log;
     Profile::Instance();

@@ -13,9 +13,6 @@ namespace {
 
 class UserSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>()); }
-    void TearDown() override { Prefs::SetStore(nullptr); }
-
     engine::World world;
     UserSettings* settings = UserSettings::Instance();
 };

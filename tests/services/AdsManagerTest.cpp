@@ -49,7 +49,6 @@ class AdsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterGameTypes();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         fs::create_directories(folder / "content");
         std::ofstream(folder / "content" / "AdsSettings.json")
             << R"({"type": "AdsSettings", "fields": {"bannerUnitId": "unit/b", "interstitialUnitId": "unit/i",)"
@@ -65,15 +64,7 @@ protected:
         Analytics::Instance()->Init();
         world->Frame(FRAME);  // the analytics SDK's first remote configuration comes (and is logged) here
     }
-    void TearDown() override {
-        world.reset();
-        AdsSdk::SetCurrent(nullptr);
-        engine::AnalyticsSdk::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
-        engine::Prefs::SetStore(nullptr);
-        engine::Application::Reset();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-    }
+    void TearDown() override { world.reset(); }
 
     /// Makes the local SDK current with `fillRate`; returns it.
     LocalAdsSdk& UseSdk(double fillRate) {

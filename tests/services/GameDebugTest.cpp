@@ -50,7 +50,6 @@ class GameDebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterGameTypes();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         content = fs::temp_directory_path() / ("formula-runner-gamedebug-" + std::to_string(::getpid()));
         fs::remove_all(content);
         fs::create_directories(content / "Scenes");
@@ -66,10 +65,6 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
-        engine::Screen::Reset();
-        engine::Time::SetTimeScale(1);
         fs::remove_all(content);
     }
 

@@ -15,11 +15,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "playerdata/UserSettings.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 #include "ui/SettingsPanel.h"
 
 namespace fs = std::filesystem;
@@ -38,17 +38,11 @@ const fs::path REAL_CONTENT = FR_TEST_SOURCE_DIR "/../content";
 class MusicPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         fs::create_directories(content / "Sounds");
         fs::create_directories(content / "Scenes");
         fs::copy_file(REAL_CONTENT / "Sounds/music-loop.wav", content / "Sounds/music-loop.wav");
         fs::copy_file(REAL_CONTENT / "Scenes/Startup.json", content / "Scenes/Startup.json");
         std::ofstream(content / "Scenes/Run.json") << R"({"objects": [{"name": "Track"}]})";
-        engine::Resources::SetRoot(content.Path());
-    }
-    void TearDown() override {
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
     }
 
     MusicPlayer* AddPlayer() { return world.CreateGameObject("Music")->AddComponent<MusicPlayer>(); }
@@ -58,7 +52,7 @@ protected:
     engine::NullAudioBackend& Backend() { return *engine::AudioSystem::Current()->GetNullBackend(); }
 
     testsupport::TempFolder content{"formula-runner-music"};
-    engine::World world;
+    test::TestWorld world{content.Path()};
 };
 
 TEST_F(MusicPlayerTest, LoopsTheClipAtItsVolumeOnlyWhenMusicIsOn) {
@@ -70,7 +64,7 @@ TEST_F(MusicPlayerTest, LoopsTheClipAtItsVolumeOnlyWhenMusicIsOn) {
     const Case cases[] = {{"a fresh install", std::nullopt, true}, {"music on", 1, true}, {"music off", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::World fresh;
+        test::TestWorld fresh{content.Path()};
         engine::Prefs::DeleteAll();
         if (c.stored) engine::Prefs::SetInt(UserSettings::MUSIC_ON_KEY, *c.stored);
         MusicPlayer* player = fresh.CreateGameObject("Music")->AddComponent<MusicPlayer>();

@@ -32,7 +32,6 @@ namespace {
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         content = fs::temp_directory_path() / ("formula-runner-sound-" + std::to_string(::getpid()));
         fs::remove_all(content);
         fs::create_directories(content / "Sounds");
@@ -41,11 +40,7 @@ protected:
         engine::Resources::SetRoot(content);
         sound = SoundManager::Instance();
     }
-    void TearDown() override {
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
-        fs::remove_all(content);
-    }
+    void TearDown() override { fs::remove_all(content); }
 
     /// What reached the engine's audio (the null backend of a world without a device).
     const Plays& BackendPlays() { return world.GetOrAddSubsystem<engine::AudioSystem>().GetNullBackend()->GetPlays(); }

@@ -30,9 +30,9 @@ struct UtilsTest : ::testing::Test {
     void TearDown() override { Forget(); }
     static void Forget() {
         Utils::PluginReady = false;
-        Utils::plugin = {};
-        Utils::playerClass = {};
-        Utils::activity = {};
+        *Utils::plugin = {};
+        *Utils::playerClass = {};
+        *Utils::activity = {};
         JavaBridge::Reset();
         DesktopToast::Clear();
     }
@@ -155,13 +155,13 @@ TEST_F(UtilsTest, ASecondToastReusesThePluginAndTheActivity) {
     const engine::JavaObject activity = Utils::activity;
     ASSERT_TRUE(plugin);
     ASSERT_TRUE(activity);
-    EXPECT_EQ(Utils::playerClass.GetName(), JavaBridge::PLAYER_CLASS);
+    EXPECT_EQ(Utils::playerClass->GetName(), JavaBridge::PLAYER_CLASS);
     EXPECT_EQ(engine::JavaValueAs<engine::JavaObject>(plugin.Get("activity")), activity);
 
     Utils::Toast("two");
     EXPECT_EQ(JavaBridge::ConstructedCount(Utils::PLUGIN_CLASS), 1);
-    EXPECT_EQ(Utils::plugin, plugin);
-    EXPECT_EQ(Utils::activity, activity);
+    EXPECT_EQ(*Utils::plugin, plugin);
+    EXPECT_EQ(*Utils::activity, activity);
 
     Frame();
     Frame();

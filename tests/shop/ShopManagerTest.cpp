@@ -22,6 +22,8 @@
 #include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "shop/ShopManager.h"
+#include "support/SharedStore.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -37,16 +39,15 @@ class ShopManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterGameTypes();
-        Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        // Until the first Start, what the test stores goes to the disk the starts open.
+        disk.Open();
         content = fs::temp_directory_path() / ("formula-runner-shop-" + std::to_string(::getpid()));
         fs::remove_all(content);
         fs::create_directories(content);
-        engine::Resources::SetRoot(content);
+        contentRoot = content;
     }
     void TearDown() override {
         world.reset();
-        Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
         fs::remove_all(content);
     }
 
@@ -64,15 +65,18 @@ protected:
     /// Starts the application afresh (a new world), with the store as it is, and returns its shop.
     ShopManager* Start() {
         world.reset();
-        world = std::make_unique<engine::World>();
-        engine::Resources::ClearCache();
+        world = std::make_unique<test::TestWorld>(contentRoot);
+        disk.Open();
         return ShopManager::Instance();
     }
     /// The profile first, so its own "Init game data!" stays out of the captures that follow.
     void SetCoins(int coins) { Profile::Instance()->Coins(coins); }
 
     fs::path content;
-    std::unique_ptr<engine::World> world;
+    /// What Start's worlds read: the test's own folder unless a test reads the shipped content.
+    fs::path contentRoot;
+    test::SharedStore disk;
+    std::unique_ptr<test::TestWorld> world;
 };
 
 // --- First start and changes ---------------------------------------------------------------------
@@ -275,7 +279,7 @@ TEST_F(ShopManagerTest, AnOwnedSkinTheCatalogueLostStaysOwnedUnwornUntilACatalog
 }
 
 TEST_F(ShopManagerTest, UnreadableTextIsKeptOnceAndTheShippedCatalogueStartsAfresh) {
-    engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    contentRoot = test::SHIPPED_CONTENT;
     Prefs::SetString(ShopManager::SAVE_NAME, R"({"owned":["Default","Mint"],"currentSkin":"Mint")");
     LogCapture log;
     ShopManager* shop = Start();
@@ -367,7 +371,7 @@ TEST_F(ShopManagerTest, ModelsAndPreviewsAreFoundByIdAndAnUnsafeIdIsAnError) {
 // --- The shipped content -------------------------------------------------------------------------
 
 TEST_F(ShopManagerTest, TheShippedCatalogueStartsWithDefaultAndEverySkinIsABodyNamedLikeItsId) {
-    engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    contentRoot = test::SHIPPED_CONTENT;
     LogCapture log;
     ShopManager* shop = Start();
     const Ids& skins = shop->Data().skinList;

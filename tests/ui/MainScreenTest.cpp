@@ -503,7 +503,7 @@ TEST_F(MainContentTest, TheShopButtonOpensTheShopBehindTheShield) {
     Tap(CentreOf(shop));  // a second tap at once is ignored
     EXPECT_EQ(LoadedScenesNamed("Shop"), 1u);
     EXPECT_EQ(LoadedScenesNamed("Main"), 1u);
-    EXPECT_TRUE(LoadingPanel::Instance->shieldObject->IsActiveSelf());
+    EXPECT_TRUE((*LoadingPanel::Instance)->shieldObject->IsActiveSelf());
     EXPECT_FALSE(main->HasRunBegun());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameWorld.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,23 +49,7 @@ class RateTest : public leveltest::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        ForgetBridge();
-        engine::ApplicationSettings::ClearCache();
         engine::Application::SetOpenUrlHook([this](const std::string& address) { opened.push_back(address); });
-    }
-    void TearDown() override {
-        engine::Application::SetOpenUrlHook({});
-        engine::ApplicationSettings::ClearCache();
-        ForgetBridge();
-        LevelFixture::TearDown();
-    }
-    static void ForgetBridge() {
-        zentri::Utils::PluginReady = false;
-        zentri::Utils::plugin = {};
-        zentri::Utils::playerClass = {};
-        zentri::Utils::activity = {};
-        engine::JavaBridge::Reset();
-        engine::DesktopToast::Clear();
     }
 
     Rate* MakePrompt() {
@@ -200,14 +186,12 @@ protected:
     static constexpr double FRAME = 1.0 / 60.0;
 
     void SetUp() override {
-        app::RegisterGameTypes();
         engine::Screen::SetSize(1080, 1920);
         auto source = std::make_unique<engine::ManualInputSource>();
         pointer = source.get();
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
         world.GetOrAddSubsystem<engine::UiEvents>();
     }
-    void TearDown() override { engine::Screen::Reset(); }
 
     /// The button's object, made inactive so content-style fields are set before it awakes.
     GameObject* MakeButton(bool withGraphic = true) {
@@ -238,7 +222,7 @@ protected:
         Frames(1);
     }
 
-    engine::World world;
+    test::GameWorld world;
     engine::ManualInputSource* pointer = nullptr;
     AntiDoubleClick* guard = nullptr;
     int clicks = 0;

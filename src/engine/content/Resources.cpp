@@ -10,6 +10,7 @@
 #include "engine/content/Template.h"
 #include "engine/content/TemplateBuilder.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -37,8 +38,8 @@ struct State {
 };
 
 State& TheState() {
-    static State state;
-    return state;
+    static WorldLocal<State> state;
+    return *state;
 }
 
 /// A name as it may appear in a message: control characters shown as \xNN.

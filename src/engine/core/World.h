@@ -3,7 +3,10 @@
 // frame function that runs one frame in the engine's fixed order.
 //
 // One world is current at a time (the one constructed last and not yet destroyed); game code reaches
-// it through the static helpers (GameObject::Create, Destroy, FindObjectsOfType, ...).
+// it through the static helpers (GameObject::Create, Destroy, FindObjectsOfType, ...). `current_` is
+// the one process-wide pointer to it: every other piece of mutable engine and game state is a
+// WorldLocal the world owns (time, screen, resource roots and caches, the store, the SDK stand-ins,
+// the game's class-wide values), so worlds made one after another or one inside another share none.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/core/WorldSubsystem.h"
 
 namespace engine {
@@ -32,6 +36,8 @@ public:
     /// Unique per world made in this process (1, 2, ...): state kept per application run can tell
     /// a new world (a test's) from the one it was set in.
     uint64_t GetSerial() const { return serial_; }
+    /// This world's values of every WorldLocal (WorldLocal::Get reaches them).
+    WorldLocals& GetLocals() { return locals_; }
 
     // --- The frame -----------------------------------------------------------------------------
     /// Runs one frame of `unscaledDeltaSeconds` of real time (headless: exactly 1/60).
@@ -135,6 +141,7 @@ private:
     std::vector<WorldSubsystem*> subsystems_;
     std::vector<std::unique_ptr<WorldSubsystem>> ownedSubsystems_;
     std::unique_ptr<CoroutineScheduler> coroutines_;
+    WorldLocals locals_;
     double fixedAccumulator_ = 0;
     bool quit_ = false;
 };

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/content/Json.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/log/WriteAll.h"
 #include "engine/platform/Application.h"
@@ -62,8 +63,8 @@ struct SharedState {
 };
 
 SharedState& Shared_() {
-    static SharedState state;
-    return state;
+    static WorldLocal<SharedState> state;
+    return *state;
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ bool Application::OpenUrl(const std::string& address) {
                      "' is not an http://, https:// or market:// address without spaces; nothing is opened");
         return false;
     }
-    if (openUrlHook_) {
-        openUrlHook_(address);
+    if (*openUrlHook_) {
+        (*openUrlHook_)(address);
         return true;
     }
     if (headless_) {
@@ -101,8 +101,8 @@ bool Application::OpenUrl(const std::string& address) {
         return true;
     }
     int error = 0;
-    if (!Spawn(urlOpener_, address, error)) {
-        Log::Warning("OpenUrl: could not start '" + urlOpener_ + "' (" + std::strerror(error) + "); " + address +
+    if (!Spawn(*urlOpener_, address, error)) {
+        Log::Warning("OpenUrl: could not start '" + *urlOpener_ + "' (" + std::strerror(error) + "); " + address +
                      " is not opened");
         return false;
     }
@@ -113,10 +113,10 @@ bool Application::OpenUrl(const std::string& address) {
 void Application::Reset() {
     targetFrameRate_ = -1;
     quitRequested_.store(false, std::memory_order_relaxed);
-    persistentDataPath_.clear();
-    statePath_.clear();
+    persistentDataPath_->clear();
+    statePath_->clear();
     headless_ = false;
-    openUrlHook_ = nullptr;
+    *openUrlHook_ = nullptr;
     urlOpener_ = DEFAULT_URL_OPENER;
 }
 

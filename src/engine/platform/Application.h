@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/WorldLocal.h"
+
 namespace engine {
 
 class Application {
@@ -59,13 +61,15 @@ public:
 private:
     static_assert(std::atomic<bool>::is_always_lock_free, "Quit must stay safe to call from a signal handler");
 
-    static inline int targetFrameRate_ = -1;
+    // The process's: a signal handler sets it, and cannot reach a world safely.
     static inline std::atomic<bool> quitRequested_{false};
-    static inline std::filesystem::path persistentDataPath_;
-    static inline std::filesystem::path statePath_;
-    static inline bool headless_ = false;
-    static inline std::function<void(const std::string&)> openUrlHook_;
-    static inline std::string urlOpener_ = DEFAULT_URL_OPENER;
+    // The rest is the world's; the main loop sets it before its world exists, which takes it over.
+    static inline WorldLocal<int> targetFrameRate_{-1};
+    static inline WorldLocal<std::filesystem::path> persistentDataPath_;
+    static inline WorldLocal<std::filesystem::path> statePath_;
+    static inline WorldLocal<bool> headless_{false};
+    static inline WorldLocal<std::function<void(const std::string&)>> openUrlHook_;
+    static inline WorldLocal<std::string> urlOpener_{std::string(DEFAULT_URL_OPENER)};
 };
 
 }  // namespace engine

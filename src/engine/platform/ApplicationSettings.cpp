@@ -1,6 +1,7 @@
 #include "engine/platform/ApplicationSettings.h"
 
 #include "engine/content/Resources.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 
@@ -9,8 +10,8 @@ namespace engine {
 namespace {
 
 std::shared_ptr<const ApplicationSettings>& Cache() {
-    static std::shared_ptr<const ApplicationSettings> data;
-    return data;
+    static WorldLocal<std::shared_ptr<const ApplicationSettings>> data;
+    return *data;
 }
 
 bool IsIdentifier(const std::string& id) {

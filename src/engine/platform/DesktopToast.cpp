@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -15,8 +16,8 @@ struct ToastQueue {
 };
 
 ToastQueue& Queue() {
-    static ToastQueue queue;
-    return queue;
+    static WorldLocal<ToastQueue> queue;
+    return *queue;
 }
 
 }  // namespace

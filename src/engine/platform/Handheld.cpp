@@ -7,7 +7,7 @@
 namespace engine {
 
 void Handheld::Vibrate() {
-    ++vibrateCount_;
+    ++*vibrateCount_;
 #ifdef __EMSCRIPTEN__
     EM_ASM({
         if (navigator.vibrate) navigator.vibrate($0);

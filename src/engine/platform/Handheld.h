@@ -2,6 +2,8 @@
 // The phone's own feedback. In the browser a buzz goes to navigator.vibrate where the device and the
 // browser offer it (a desktop browser or one without the API ignores it); the desktop has none.
 
+#include "engine/core/WorldLocal.h"
+
 namespace engine {
 
 class Handheld {
@@ -15,7 +17,7 @@ public:
     static constexpr int VIBRATE_MILLISECONDS = 40;
 
 private:
-    static inline int vibrateCount_ = 0;
+    static inline WorldLocal<int> vibrateCount_{0};
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/platform/DesktopToast.h"
 #include "engine/platform/JavaInstance.h"
@@ -52,8 +53,8 @@ struct BridgeState {
 };
 
 BridgeState& State() {
-    static BridgeState state;
-    return state;
+    static WorldLocal<BridgeState> state;
+    return *state;
 }
 
 std::map<std::string, DesktopClass, std::less<>> MakeClasses() {

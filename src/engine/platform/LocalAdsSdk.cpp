@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdOverlay.h"
@@ -366,8 +367,8 @@ private:
 };
 
 std::unique_ptr<AdsSdk>& CurrentSdk() {
-    static std::unique_ptr<AdsSdk> sdk;
-    return sdk;
+    static WorldLocal<std::unique_ptr<AdsSdk>> sdk;
+    return *sdk;
 }
 
 /// Decides a full-screen ad's load now and answers it after the settings' latency; `make` builds the

@@ -10,6 +10,7 @@
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -26,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<AnalyticsSdk>& CurrentSdk() {
-    static std::unique_ptr<AnalyticsSdk> sdk;
-    return sdk;
+    static WorldLocal<std::unique_ptr<AnalyticsSdk>> sdk;
+    return *sdk;
 }
 
 /// Runs what the SDK queued for the next frame, in the frame's sequence phase (the world owns it).

@@ -1,11 +1,12 @@
 #include "engine/platform/LocalAnalyticsService.h"
+#include "engine/core/WorldLocal.h"
 
 namespace engine {
 
 namespace {
 std::unique_ptr<AnalyticsService>& CurrentService() {
-    static std::unique_ptr<AnalyticsService> service;
-    return service;
+    static WorldLocal<std::unique_ptr<AnalyticsService>> service;
+    return *service;
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 // The screen as game code sees it: its size in pixels and its density. The window sets them when it
 // opens and on every resize; a run without a window keeps the defaults, a typical portrait phone.
 
+#include "engine/core/WorldLocal.h"
+
 namespace engine {
 
 class Screen {
@@ -28,9 +30,10 @@ public:
     static void Reset();
 
 private:
-    static inline int width_ = DEFAULT_WIDTH;
-    static inline int height_ = DEFAULT_HEIGHT;
-    static inline float dpi_ = DEFAULT_DPI;
+    // The world's: a test's world or a verifier's level sees the defaults, not the window of a run before.
+    static inline WorldLocal<int> width_{DEFAULT_WIDTH};
+    static inline WorldLocal<int> height_{DEFAULT_HEIGHT};
+    static inline WorldLocal<float> dpi_{DEFAULT_DPI};
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/platform/SavedData.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 
@@ -16,8 +17,8 @@ struct PrefsState {
 };
 
 PrefsState& State() {
-    static PrefsState state;
-    return state;
+    static WorldLocal<PrefsState> state;
+    return *state;
 }
 }  // namespace
 

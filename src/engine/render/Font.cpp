@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/content/Resources.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/render/FontFile.h"
 
@@ -101,8 +102,8 @@ std::string CodepointName(uint32_t cp) {
 }
 
 std::unordered_map<std::string, std::shared_ptr<const Font>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<const Font>> cache;
-    return cache;
+    static WorldLocal<std::unordered_map<std::string, std::shared_ptr<const Font>>> cache;
+    return *cache;
 }
 
 }  // namespace

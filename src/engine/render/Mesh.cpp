@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -13,8 +14,8 @@ namespace {
 std::string Describe(const Mesh& mesh) { return "Mesh '" + mesh.name + "'"; }
 
 std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Registered() {
-    static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
-    return meshes;
+    static WorldLocal<std::map<std::string, std::shared_ptr<Mesh>, std::less<>>> meshes;
+    return *meshes;
 }
 
 }  // namespace

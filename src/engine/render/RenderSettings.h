@@ -1,8 +1,9 @@
 #pragma once
-// Scene-wide render settings: the global fog every lit material blends towards. One set for the
-// process, main thread only; a level's settings component writes it when the level starts.
+// Scene-wide render settings: the global fog every lit material blends towards. One set per world,
+// main thread only; a level's settings component writes it when the level starts.
 
 #include "engine/content/FieldTraits.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -33,14 +34,14 @@ public:
     static constexpr float DEFAULT_FOG_END_DISTANCE = 300;
 
     /// Whether fog is drawn at all.
-    static inline bool fog = DEFAULT_FOG;
-    static inline FogMode fogMode = DEFAULT_FOG_MODE;
-    static inline Color fogColor = DEFAULT_FOG_COLOR;
+    static inline WorldLocal<bool> fog{DEFAULT_FOG};
+    static inline WorldLocal<FogMode> fogMode{DEFAULT_FOG_MODE};
+    static inline WorldLocal<Color> fogColor{DEFAULT_FOG_COLOR};
     /// Density for the exponential modes.
-    static inline float fogDensity = DEFAULT_FOG_DENSITY;
+    static inline WorldLocal<float> fogDensity{DEFAULT_FOG_DENSITY};
     /// Distances where linear fog begins and where it is complete, in world units.
-    static inline float fogStartDistance = DEFAULT_FOG_START_DISTANCE;
-    static inline float fogEndDistance = DEFAULT_FOG_END_DISTANCE;
+    static inline WorldLocal<float> fogStartDistance{DEFAULT_FOG_START_DISTANCE};
+    static inline WorldLocal<float> fogEndDistance{DEFAULT_FOG_END_DISTANCE};
 
     /// Puts every setting back to its default (tests; a new run).
     static void Reset();

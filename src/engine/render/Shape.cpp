@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/render/MeshFilter.h"
 
 namespace engine {
@@ -13,8 +14,8 @@ namespace {
 
 /// Every name SharedMesh has registered, for ClearCache (the registry cannot list its names).
 std::set<std::string>& CachedNames() {
-    static std::set<std::string> names;
-    return names;
+    static WorldLocal<std::set<std::string>> names;
+    return *names;
 }
 
 void AppendFloat(std::string& out, float value) {

@@ -5,6 +5,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -16,8 +17,8 @@ struct Listener {
 };
 
 std::vector<Listener>& Listeners() {
-    static std::vector<Listener> listeners;
-    return listeners;
+    static WorldLocal<std::vector<Listener>> listeners;
+    return *listeners;
 }
 
 int g_nextToken = 1;

@@ -1,10 +1,11 @@
 #pragma once
-// The engine's seeded random generator: one global stream, main thread only. xoshiro128** with our
+// The engine's seeded random generator: one stream per world, main thread only. xoshiro128** with our
 // own integer → float mappings (plain IEEE arithmetic, no std:: distributions, no libm calls beyond
 // sqrt), so a seed gives bit-identical sequences on every platform and build.
 
 #include <cstdint>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -34,7 +35,7 @@ public:
 
     /// Next raw 32 bits; every other call draws exactly one of these, except the rejection-sampled
     /// points below, which draw a varying (but seed-determined) number.
-    static uint32_t NextBits() { return NextBits(state_); }
+    static uint32_t NextBits() { return NextBits(*state_); }
     /// Next raw 32 bits of a generator kept elsewhere (started from StateFromSeed), the same sequence
     /// this stream would give from that state; it leaves this stream alone.
     static uint32_t NextBits(State& state);
@@ -83,12 +84,8 @@ public:
     }
 
 private:
-    static State state_;
-    static uint32_t seed_;
+    static inline WorldLocal<State> state_{StateFromSeed(DEFAULT_SEED)};
+    static inline WorldLocal<uint32_t> seed_{DEFAULT_SEED};
 };
-
-// Constant-initialised, so code running before main (static constructors) already sees the default seed.
-constinit inline Random::State Random::state_ = Random::StateFromSeed(Random::DEFAULT_SEED);
-constinit inline uint32_t Random::seed_ = Random::DEFAULT_SEED;
 
 }  // namespace engine

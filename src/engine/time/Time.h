@@ -4,58 +4,72 @@
 
 #include <cstdint>
 
+#include "engine/core/WorldLocal.h"
+
 namespace engine {
 
 class Time {
 public:
     /// Game-time seconds of this frame (scaled, capped at MaximumDeltaTime).
-    static float DeltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    static float DeltaTime() {
+        const Clock& c = *clock_;
+        return c.inFixedStep ? c.fixedDeltaTime : c.deltaTime;
+    }
     /// Real seconds of this frame, unaffected by the time scale.
-    static float UnscaledDeltaTime() { return unscaledDeltaTime_; }
+    static float UnscaledDeltaTime() { return clock_->unscaledDeltaTime; }
     /// DeltaTime smoothed over recent frames.
-    static float SmoothDeltaTime() { return smoothDeltaTime_; }
+    static float SmoothDeltaTime() { return clock_->smoothDeltaTime; }
     /// Length of one fixed step, 0.02 s unless changed.
-    static float FixedDeltaTime() { return fixedDeltaTime_; }
+    static float FixedDeltaTime() { return clock_->fixedDeltaTime; }
     static void SetFixedDeltaTime(float seconds);
     /// Game time since start (seconds); inside FixedUpdate, the fixed-step clock.
-    static double GetTime() { return inFixedStep_ ? fixedTime_ : time_; }
-    static double UnscaledTime() { return unscaledTime_; }
-    static double FixedTime() { return fixedTime_; }
+    static double GetTime() {
+        const Clock& c = *clock_;
+        return c.inFixedStep ? c.fixedTime : c.time;
+    }
+    static double UnscaledTime() { return clock_->unscaledTime; }
+    static double FixedTime() { return clock_->fixedTime; }
     /// Multiplier of game time; 0 pauses game time (unscaled time goes on).
-    static float TimeScale() { return timeScale_; }
-    static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    static float TimeScale() { return clock_->timeScale; }
+    static void SetTimeScale(float scale) { clock_->timeScale = scale < 0 ? 0 : scale; }
     /// A frame's game time never exceeds this, so a long stall does not fast-forward the game.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
     /// Frames completed before this one (0 during the first frame).
-    static uint64_t FrameCount() { return frameCount_; }
-    static bool InFixedStep() { return inFixedStep_; }
+    static uint64_t FrameCount() { return clock_->frameCount; }
+    static bool InFixedStep() { return clock_->inFixedStep; }
     /// True between the start and the end of World::Frame.
-    static bool InFrame() { return inFrame_; }
+    static bool InFrame() { return clock_->inFrame; }
 
-    /// Back to the start-of-process values (tests, a new world).
+    /// Back to the start values (the current world's clock).
     static void Reset();
 
 private:
     friend class World;
     static void BeginFrame(double unscaledDelta);
     static void BeginFixedStep();
-    static void EndFixedStep() { inFixedStep_ = false; }
+    static void EndFixedStep() { clock_->inFixedStep = false; }
     static void EndFrame() {
-        ++frameCount_;
-        inFrame_ = false;
+        Clock& c = *clock_;
+        ++c.frameCount;
+        c.inFrame = false;
     }
 
-    static inline float deltaTime_ = 0;
-    static inline float unscaledDeltaTime_ = 0;
-    static inline float smoothDeltaTime_ = 0;
-    static inline float fixedDeltaTime_ = 0.02f;
-    static inline float timeScale_ = 1;
-    static inline double time_ = 0;
-    static inline double unscaledTime_ = 0;
-    static inline double fixedTime_ = 0;
-    static inline uint64_t frameCount_ = 0;
-    static inline bool inFixedStep_ = false;
-    static inline bool inFrame_ = false;
+    // Each world keeps its own clock: a world made inside another (a test's, a verifier's level)
+    // leaves the outer one's time as it was.
+    struct Clock {
+        float deltaTime = 0;
+        float unscaledDeltaTime = 0;
+        float smoothDeltaTime = 0;
+        float fixedDeltaTime = 0.02f;
+        float timeScale = 1;
+        double time = 0;
+        double unscaledTime = 0;
+        double fixedTime = 0;
+        uint64_t frameCount = 0;
+        bool inFixedStep = false;
+        bool inFrame = false;
+    };
+    static inline WorldLocal<Clock> clock_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/RectTransform.h"
 
@@ -13,8 +14,8 @@ namespace engine {
 Canvas::~Canvas() = default;
 
 std::vector<Canvas*>& Canvas::Enabled() {
-    static std::vector<Canvas*> enabled;
-    return enabled;
+    static WorldLocal<std::vector<Canvas*>> enabled;
+    return *enabled;
 }
 
 void Canvas::OnEnable() { Enabled().push_back(this); }

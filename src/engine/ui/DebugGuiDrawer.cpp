@@ -1,4 +1,5 @@
 #include "engine/ui/DebugGuiDrawer.h"
+#include "engine/core/WorldLocal.h"
 
 #include <algorithm>
 
@@ -13,8 +14,8 @@ DebugGuiDrawer::~DebugGuiDrawer() {
 }
 
 std::vector<DebugGuiDrawer*>& DebugGuiDrawer::All() {
-    static std::vector<DebugGuiDrawer*> all;
-    return all;
+    static WorldLocal<std::vector<DebugGuiDrawer*>> all;
+    return *all;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/content/Resources.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/render/Png.h"
 #include "engine/ui/RectTransform.h"
 
@@ -32,9 +33,9 @@ Vector2 Image::GetSpriteSize(const std::string& sprite) {
     std::string why;
     // A rejected or missing name is reported once by the GL side when it loads the picture.
     if (!Resources::Locate(sprite, ".png", path, why)) return {};
-    // Keyed by file, so another content folder finds its own pictures.
-    static std::unordered_map<std::string, Vector2> sizes;
-    auto [found, added] = sizes.try_emplace(path.string());
+    // Keyed by file, so another content folder finds its own pictures; per world, as the content is.
+    static WorldLocal<std::unordered_map<std::string, Vector2>> sizes;
+    auto [found, added] = sizes->try_emplace(path.string());
     if (added) {
         std::vector<uint8_t> bytes;
         if (Resources::LoadBytes(sprite, ".png", bytes, why))

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderer.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
@@ -35,8 +36,6 @@ class AdOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(1080, 1920);
-        Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");  // the font
-        DesktopToast::Clear();
         ui.SetOutput(UiRenderer::Output::None);
         // A red canvas over the whole screen, the game's UI under the ad.
         auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
@@ -49,11 +48,6 @@ protected:
         child->AddComponent<Image>()->color = Color::Red();
         canvas->GetGameObject()->AddChild(std::move(child));
     }
-    void TearDown() override {
-        DesktopToast::Clear();
-        Screen::Reset();
-    }
-
     std::vector<Quad> Draw() {
         world.Frame(FRAME);
         std::vector<Quad> quads;
@@ -85,7 +79,7 @@ protected:
         return count;
     }
 
-    World world;
+    test::TestWorld world;  // the shipped font
     UiRenderer& ui = world.GetOrAddSubsystem<UiRenderer>();
     AdOverlay& overlay = world.GetOrAddSubsystem<AdOverlay>();
     const UiRect screen{0, 0, 1080, 1920};

@@ -80,11 +80,7 @@ protected:
         world = std::make_unique<World>();
         renderer = &world->GetOrAddSubsystem<Renderer>();
     }
-    void TearDown() override {
-        world.reset();
-        RenderSettings::Reset();
-        Screen::Reset();
-    }
+    void TearDown() override { world.reset(); }
 
     /// A camera at `position` looking down +z, clearing to BACKGROUND.
     Camera* AddCamera(Vector3 position = {0, 0, -5}, const char* name = "Camera") {

@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/TextMesh.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
@@ -22,20 +23,15 @@ namespace {
 class TextMeshCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-        Font::ClearCache();
-        world = std::make_unique<World>();
+        world = std::make_unique<test::TestWorld>();
         text = GameObject::Create("Text")->AddComponent<TextMesh>();
         text->text = "+20";
         text->fontSize = 48;
     }
-    void TearDown() override {
-        world.reset();
-        Font::ClearCache();
-        Resources::SetRoot("content");
-    }
+    // The text goes with its world, before the cache that built its mesh.
+    void TearDown() override { world.reset(); }
 
-    std::unique_ptr<World> world;
+    std::unique_ptr<test::TestWorld> world;
     TextMesh* text = nullptr;
     TextMeshCache cache;
 };

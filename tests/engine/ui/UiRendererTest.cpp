@@ -37,6 +37,7 @@
 #include "engine/ui/Text.h"
 #include "support/OffscreenGlTest.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -63,7 +64,7 @@ protected:
     void SetUp() override {
         OffscreenGlTest::SetUp();
         if (HasFatalFailure()) return;
-        world = std::make_unique<World>();
+        world = std::make_unique<test::TestWorld>();
         // With no camera the renderer clears the screen to black; the UI draws over that.
         renderer = &world->GetOrAddSubsystem<Renderer>();
         ui = &world->GetOrAddSubsystem<UiRenderer>();
@@ -96,7 +97,7 @@ protected:
         return renderer->ReadScreenPixels();
     }
 
-    std::unique_ptr<World> world;
+    std::unique_ptr<test::TestWorld> world;
     Renderer* renderer = nullptr;
     UiRenderer* ui = nullptr;
     Canvas* canvas = nullptr;
@@ -305,7 +306,7 @@ TEST_F(UiRendererTest, OnlyAnOpaqueImageOverTheWholeScreenHidesTheCamerasUnderIt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         world.reset();
-        world = std::make_unique<World>();
+        world = std::make_unique<test::TestWorld>(content.Path());
         renderer = &world->GetOrAddSubsystem<Renderer>();
         ui = &world->GetOrAddSubsystem<UiRenderer>();
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
