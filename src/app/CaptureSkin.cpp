@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"

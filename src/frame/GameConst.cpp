@@ -1,6 +1,6 @@
 #include "frame/GameConst.h"
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/Resources.h"
 
 std::shared_ptr<GameConst>& GameConst::Cache() {

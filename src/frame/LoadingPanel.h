@@ -4,7 +4,7 @@
 // strip over the banner advertisement's place. Everything that shows or blocks input sits in those
 // three children, never in the root: the root stays active at full alpha after the countdown.
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"

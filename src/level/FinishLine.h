@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/animation/Animator.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"

@@ -2,7 +2,7 @@
 // A pickup worth 5 towards the run's reward. Taken once by the character, with or without a body:
 // Earned += 5, trigger disabled, model hidden, effect shown, "collect" played.
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -33,6 +33,6 @@ void RegisterLevelTypes() {
     // A death stops a finish sequence under way; a body that already crossed the line has won.
     Player::OnDeath = [] {
         FinishLine::Stop();
-        return FinishLine::Finished;
+        return FinishLine::Finished.Get();
     };
 }

@@ -4,7 +4,7 @@
 // when the controller is created and again at every retarget, so a switch never makes the camera jump;
 // a level's environment that places the camera anew retargets it to the same target for that reason.
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

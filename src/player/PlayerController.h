@@ -10,7 +10,7 @@
 // target is compared with the world position. The track is laid along +z; the sideways limits are
 // centred on the road's centre line at the character's depth (x = 0 without a road).
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/EventHook.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"

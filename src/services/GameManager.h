@@ -3,7 +3,7 @@
 // the game to 60 frames a second, keeps its object across scene loads, starts analytics and loads
 // what every level needs (Preload). It does nothing on later frames.
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 

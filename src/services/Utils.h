@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/platform/JavaClass.h"

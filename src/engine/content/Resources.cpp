@@ -10,7 +10,7 @@
 #include "engine/content/Template.h"
 #include "engine/content/TemplateBuilder.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {

@@ -1,7 +1,6 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "engine/core/Coroutine.h"
@@ -14,55 +13,20 @@ namespace engine {
 World* World::current_ = nullptr;
 
 namespace {
-/// What is set while no world is current: the next world's set-up.
-WorldLocals& OutsideLocals() {
-    static WorldLocals outside;
-    return outside;
-}
-
 constexpr uint32_t Bit(HookList list) { return 1u << static_cast<uint32_t>(list); }
 constexpr uint32_t kFrameHooks = Bit(HookList::Start) | Bit(HookList::FixedUpdate) | Bit(HookList::Update) |
                                  Bit(HookList::LateUpdate);
 }  // namespace
-
-// --- World-local values ------------------------------------------------------------------------
-
-void* WorldLocals::Put(size_t index, std::shared_ptr<void> value) {
-    if (index >= slots_.size()) slots_.resize(index + 1);
-    slots_[index] = std::move(value);
-    order_.push_back(index);
-    return slots_[index].get();
-}
-
-void WorldLocals::Clear() {
-    // A value's destructor may make another (a sink that logs as it closes): loop until none is left.
-    while (!order_.empty()) {
-        const size_t index = order_.back();
-        order_.pop_back();
-        std::shared_ptr<void> value = std::move(slots_[index]);
-        value.reset();
-    }
-    slots_.clear();
-}
-
-WorldLocals& CurrentWorldLocals() {
-    World* world = World::Current();
-    return world ? world->GetLocals() : OutsideLocals();
-}
-
-size_t NextWorldLocalIndex() {
-    static std::atomic<size_t> next{0};
-    return next++;
-}
 
 // --- Lifetime ----------------------------------------------------------------------------------
 
 World::World()
     : keptScene_(new Scene("KeptAcrossLoads", 0)),
       coroutines_(new CoroutineScheduler),
-      locals_(std::exchange(OutsideLocals(), WorldLocals{})) {
+      locals_(TakeOutsideWorldLocals()) {
     previous_ = current_;
     current_ = this;
+    SetCurrentWorldLocals(&locals_);
     Time::Reset();
 }
 
@@ -79,7 +43,10 @@ World::~World() {
     subsystems_.clear();
     ownedSubsystems_.clear();
     locals_.Clear();
-    if (current_ == this) current_ = previous_;
+    if (current_ == this) {
+        current_ = previous_;
+        SetCurrentWorldLocals(previous_ ? &previous_->locals_ : nullptr);
+    }
 }
 
 // --- The frame ---------------------------------------------------------------------------------

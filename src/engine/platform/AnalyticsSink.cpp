@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "engine/content/Json.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/log/WriteAll.h"
 #include "engine/platform/Application.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/platform/ApplicationSettings.h"
 
 #include "engine/content/Resources.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {

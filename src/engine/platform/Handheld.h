@@ -2,7 +2,7 @@
 // The phone's own feedback. In the browser a buzz goes to navigator.vibrate where the device and the
 // browser offer it (a desktop browser or one without the API ignores it); the desktop has none.
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/core/World.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/platform/DesktopToast.h"
 #include "engine/platform/JavaInstance.h"

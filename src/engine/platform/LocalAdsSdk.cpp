@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/World.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdOverlay.h"

@@ -10,7 +10,7 @@
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"

@@ -1,5 +1,5 @@
 #include "engine/platform/LocalAnalyticsService.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 namespace engine {
 

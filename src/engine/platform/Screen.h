@@ -2,7 +2,7 @@
 // The screen as game code sees it: its size in pixels and its density. The window sets them when it
 // opens and on every resize; a run without a window keeps the defaults, a typical portrait phone.
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/platform/SavedData.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 

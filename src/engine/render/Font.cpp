@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/content/Resources.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/render/FontFile.h"
 

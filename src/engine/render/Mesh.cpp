@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {

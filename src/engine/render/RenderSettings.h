@@ -3,7 +3,7 @@
 // main thread only; a level's settings component writes it when the level starts.
 
 #include "engine/content/FieldTraits.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/math/Color.h"
 
 namespace engine {

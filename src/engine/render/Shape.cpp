@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/render/MeshFilter.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 

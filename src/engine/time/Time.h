@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "engine/ui/DebugGuiDrawer.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 #include <algorithm>
 

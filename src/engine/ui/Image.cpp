@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/content/Resources.h"
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 #include "engine/render/Png.h"
 #include "engine/ui/RectTransform.h"
 

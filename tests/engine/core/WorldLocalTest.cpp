@@ -1,4 +1,4 @@
-#include "engine/core/WorldLocal.h"
+#include "engine/state/WorldLocal.h"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,12 @@ private:
 
 /// The current world's values, or the outside set-up's while no world is current.
 WorldLocals& CurrentWorldLocals();
+/// Makes `locals` the current values (nullptr: the outside set-up's) and returns the ones before.
+/// Only the world calls it, as it becomes current and as it ends; this layer sits below the world,
+/// so the world tells it rather than being asked.
+WorldLocals* SetCurrentWorldLocals(WorldLocals* locals);
+/// The outside set-up's values, handed to the world made next; the outside starts empty again.
+WorldLocals TakeOutsideWorldLocals();
 /// A new slot index; each WorldLocal takes one when it is constructed (static initialisation).
 size_t NextWorldLocalIndex();
 
