@@ -24,6 +24,7 @@ namespace engine {
 
 class InputSystem final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Input; }
     InputSystem();
     ~InputSystem() override;
 
