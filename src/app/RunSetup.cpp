@@ -126,6 +126,37 @@ std::unique_ptr<engine::FilePrefsStore> OpenStore(const fs::path& dataFolder, bo
     return store;
 }
 
+/// The process's services, all before the world exists: application paths, the log file (and the run's
+/// first lines), preferences, content, game types and the random seed.
+void StartServices(const LaunchOptions& options, const fs::path& dataFolder, bool dataWritable,
+                   const fs::path& contentFolder, bool headless, const engine::ScriptedInputSource* script,
+                   bool recording) {
+    engine::Application::Reset();
+    engine::Application::SetHeadless(headless);
+    engine::Application::SetPersistentDataPath(dataFolder);
+    // A folder that cannot be written keeps no log file and no analytics either.
+    engine::Application::SetStatePath(dataWritable ? PrepareStateFolder(dataFolder) : fs::path());
+    OpenLogFile(engine::Application::StatePath());
+    // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
+    const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
+    const char* mode = options.verifyLevels ? "verifying the levels"
+                       : options.headless   ? "headless"
+                       : options.offscreen ? "offscreen"
+                       : options.fullscreen ? "fullscreen"
+                                            : "windowed";
+    Log::Info(std::string(PROGRAM_NAME) + ": " + mode + ", " +
+              (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
+              ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
+              Quoted(contentFolder));
+    engine::Prefs::SetStore(OpenStore(dataFolder, dataWritable));
+    engine::Resources::SetRoot(contentFolder);
+    RegisterGameTypes();
+    engine::Random::InitState(seed);
+    if (script)
+        Log::Info(std::string(PROGRAM_NAME) + ": replaying input from " + Quoted(options.inputFile) + " (" +
+                  std::to_string(script->GetEntries().size()) + " changes)");
+    if (recording) Log::Info(std::string(PROGRAM_NAME) + ": recording input to " + Quoted(options.recordFile));
+}
 
 }  // namespace
 
@@ -243,32 +274,7 @@ std::optional<RunInputs> SetUpRun(const LaunchOptions& options, const WorldSetup
         }
     }
 
-    // --- Engine services, all before the world exists --------------------------------------------
-    engine::Application::Reset();
-    engine::Application::SetHeadless(headless);
-    engine::Application::SetPersistentDataPath(dataFolder);
-    // A folder that cannot be written keeps no log file and no analytics either.
-    engine::Application::SetStatePath(dataWritable ? PrepareStateFolder(dataFolder) : fs::path());
-    OpenLogFile(engine::Application::StatePath());
-    // Without --seed a run still uses a fixed seed, so two plain headless runs are the same run.
-    const uint32_t seed = options.seed.value_or(engine::Random::DEFAULT_SEED);
-    const char* mode = options.verifyLevels ? "verifying the levels"
-                       : options.headless   ? "headless"
-                       : options.offscreen ? "offscreen"
-                       : options.fullscreen ? "fullscreen"
-                                            : "windowed";
-    Log::Info(std::string(PROGRAM_NAME) + ": " + mode + ", " +
-              (options.frames ? std::to_string(*options.frames) + " frames" : std::string("until quit")) +
-              ", seed " + std::to_string(seed) + ", data " + Quoted(dataFolder) + ", content " +
-              Quoted(contentFolder));
-    engine::Prefs::SetStore(OpenStore(dataFolder, dataWritable));
-    engine::Resources::SetRoot(contentFolder);
-    RegisterGameTypes();
-    engine::Random::InitState(seed);
-    if (script)
-        Log::Info(std::string(PROGRAM_NAME) + ": replaying input from " + Quoted(options.inputFile) + " (" +
-                  std::to_string(script->GetEntries().size()) + " changes)");
-    if (recordFile) Log::Info(std::string(PROGRAM_NAME) + ": recording input to " + Quoted(options.recordFile));
+    StartServices(options, dataFolder, dataWritable, contentFolder, headless, script.get(), recordFile != nullptr);
 
     return RunInputs{options, captureFolder, std::move(script), std::move(recordFile), std::move(window), setup};
 }
