@@ -38,6 +38,7 @@ bool IsLoaded(const std::string& scene) {
 /// Wall time between consecutive ends of frame.
 class FrameClock final : public engine::WorldSubsystem {
 public:
+    engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
     using Clock = std::chrono::steady_clock;
 
     void EndOfFrame() override {

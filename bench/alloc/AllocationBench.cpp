@@ -179,6 +179,7 @@ bool FromTheBot(const Stack& stack) {
 /// Turns counting on at the end of the warm-up and off at the end of the last measured frame.
 class AllocationWindow final : public engine::WorldSubsystem {
 public:
+    engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
     void EndOfFrame() override {
         ++frames_;
         measuredFrame.store(frames_ - WARM_UP_FRAMES);

@@ -7,6 +7,7 @@
 #include "frame/GameConst.h"
 #include "level/PlayerContact.h"
 #include "player/Player.h"
+#include "services/SoundKeys.h"
 
 void Barrier::Start() {
     rb = GetComponent<engine::Rigidbody>();
@@ -26,7 +27,7 @@ void Barrier::OnTriggerEnter(engine::Collider& other) {
         body->CalculateWeight(calculation);
     else
         body->CalculateTall(calculation);
-    PlayerContact::Hit("punch");
+    PlayerContact::Hit(SoundKeys::PUNCH);
 }
 
 void Barrier::KnockAway() {

@@ -2,6 +2,7 @@
 
 #include "level/PlayerContact.h"
 #include "player/Player.h"
+#include "services/SoundKeys.h"
 
 void Bomb::Start() {
     if (fx) fx->SetActive(false);
@@ -15,5 +16,5 @@ void Bomb::OnTriggerEnter(engine::Collider& other) {
     if (!body) return;
     body->CalculateWeight(calculation);
     body->CalculateTall(calculation);
-    PlayerContact::Hit("explosion");
+    PlayerContact::Hit(SoundKeys::EXPLOSION);
 }

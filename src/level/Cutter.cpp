@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "level/PlayerContact.h"
 #include "player/Player.h"
+#include "services/SoundKeys.h"
 
 void Cutter::Start() {
     if (fx) fx->GetGameObject()->SetActive(false);
@@ -34,6 +35,6 @@ void Cutter::OnTriggerEnter(engine::Collider& other) {
     }
     engine::Log::Error("cut");
     body->CalculateTall(calculation);
-    PlayerContact::Hit("tearing");
+    PlayerContact::Hit(SoundKeys::TEARING);
     if (col) col->SetEnabled(false);
 }

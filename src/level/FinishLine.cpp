@@ -12,6 +12,7 @@
 #include "frame/GameConst.h"
 #include "frame/SceneMaster.h"
 #include "level/Gem.h"
+#include "player/AnimatorNames.h"
 #include "player/CameraController.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
@@ -100,7 +101,7 @@ engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
 
     for (const engine::Handle<engine::GameObject>& effect : fx)
         if (effect) effect->SetActive(true);
-    if (body && body->animator) body->animator->SetTrigger("kick");
+    if (body && body->animator) body->animator->SetTrigger(AnimatorNames::KICK);
 
     if (root && kickPoint) {
         co_await engine::Tweens::Jump(root.Get(), kickPoint->GetPosition(), KICK_JUMP_HEIGHT, KICK_JUMPS, KICK_TIME)
@@ -110,7 +111,7 @@ engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
 
     // The layout belongs to this finish line's level, but a rebuilt scene could have freed parts of it.
     if (!boss || !minDistance || !maxDistance) co_return;
-    boss->SetTrigger("knock");
+    boss->SetTrigger(AnimatorNames::KNOCK);
     engine::GameObject* bossObject = boss->GetGameObject();
     if (CameraController* camera = CameraController::Instance->Get()) {
         camera->SetTarget(bossObject);
@@ -131,6 +132,6 @@ engine::Coroutine FinishLine::IEFinish(engine::Collider& other) {
         .SetEase(engine::Ease::Linear)
         .WaitForCompletion();
 
-    if (boss) boss->SetTrigger("stop");
+    if (boss) boss->SetTrigger(AnimatorNames::STOP);
     if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Result);
 }

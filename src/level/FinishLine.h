@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/Tween.h"
+#include "services/SoundKeys.h"
 
 namespace engine {
 class Collider;
@@ -57,7 +58,7 @@ public:
     static constexpr float CAMERA_TILT_TIME = 0.5f;
     /// Gems added on top of round(Power × 100).
     static constexpr int FINISH_BONUS = 10;
-    static constexpr const char* BOSS_SOUND = "block";
+    static constexpr const char* BOSS_SOUND = SoundKeys::BLOCK;
 
     // --- Set in the level templates --------------------------------------------------------------
     /// Where the rush ends.

@@ -3,6 +3,7 @@
 #include "level/GateDisplay.h"
 #include "level/PlayerContact.h"
 #include "player/Player.h"
+#include "services/SoundKeys.h"
 
 void FormulaGate::OnEnable() { ApplyDisplay(); }
 
@@ -17,5 +18,5 @@ void FormulaGate::OnTriggerEnter(engine::Collider& other) {
     Player* body = PlayerContact::FindBody(other);
     if (!body) return;
     ApplyFormula(*body);
-    PlayerContact::Play(GateDisplay::IsReducing(calculation) ? "punch" : "bubble", 1);
+    PlayerContact::Play(GateDisplay::IsReducing(calculation) ? SoundKeys::PUNCH : SoundKeys::BUBBLE, 1);
 }

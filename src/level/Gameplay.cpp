@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "frame/SceneMaster.h"
+#include "level/FinishLine.h"
 #include "level/Gem.h"
+#include "player/AnimatorNames.h"
 #include "playerdata/Profile.h"
 #include "track/Road.h"
 
@@ -47,5 +49,7 @@ void Gameplay::PlaceLevel() {
         engine::Log::Error("[Gameplay] Level template '" + level.name + "' could not be loaded; no level placed");
         return;
     }
-    levelTemplate->Instantiate(GetGameObject());
+    engine::GameObject* placed = levelTemplate->Instantiate(GetGameObject());
+    for (const FinishLine* finish : placed->GetComponentsInChildren<FinishLine>(true))
+        AnimatorNames::CheckTriggers(finish->boss.Get(), AnimatorNames::BOSS_TRIGGERS, level.name);
 }

@@ -1,6 +1,7 @@
 #include "level/Gem.h"
 
 #include "level/PlayerContact.h"
+#include "services/SoundKeys.h"
 
 void Gem::Start() {
     if (fx) fx->SetActive(false);
@@ -11,5 +12,5 @@ void Gem::OnTriggerEnter(engine::Collider& other) {
     if (!PlayerContact::IsPlayer(other)) return;
     Earned += VALUE;
     PlayerContact::Consume(col, model, fx);
-    PlayerContact::Play("collect", 1);
+    PlayerContact::Play(SoundKeys::COLLECT, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "level/PlayerContact.h"
 #include "player/Player.h"
+#include "services/SoundKeys.h"
 
 void Scaler::Start() {
     if (fx) fx->SetActive(false);
@@ -15,5 +16,5 @@ void Scaler::OnTriggerEnter(engine::Collider& other) {
     if (!body) return;
     body->CalculateWeight(calculationWeight);
     body->CalculateTall(calculationTall);
-    PlayerContact::Play("hit-03", 1);
+    PlayerContact::Play(SoundKeys::HIT, 1);
 }

@@ -8,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "frame/SceneID.h"
 #include "frame/SceneMaster.h"
+#include "player/AnimatorNames.h"
 #include "player/CameraController.h"
 #include "player/Formula.h"
 #include "player/PlayerController.h"
@@ -104,7 +105,7 @@ void Player::UpdateWeight(float newWeight) {
 void Player::OnKilled() {
     if (deathCause_.empty()) deathCause_ = fell_ ? "fall" : weight_ <= 0 ? "girth" : "height";
     const bool won = OnDeath && OnDeath();
-    if (engine::Animator* machine = animator.Get()) machine->SetTrigger("fall");
+    if (engine::Animator* machine = animator.Get()) machine->SetTrigger(AnimatorNames::FALL);
     // Once per run, and not for a body that already crossed the finish: that run is won.
     if (!failReported_ && !won) {
         failReported_ = true;

@@ -18,6 +18,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "services/SoundKeys.h"
 
 class Road;
 
@@ -35,7 +36,7 @@ public:
     /// Horizontal move in world units below which the heading is kept; one frame of running at 60 fps
     /// and speed 5 moves over eighty times as far.
     static constexpr float HEADING_MIN_MOVE = 0.001f;
-    static constexpr const char* JUMP_SOUND = "jump-02";
+    static constexpr const char* JUMP_SOUND = SoundKeys::JUMP;
     static constexpr float JUMP_SOUND_VOLUME = 0.6f;
 
     /// Whether pointer input steers and runs any character. True at program start and on every

@@ -6,6 +6,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "player/AnimatorNames.h"
 #include "shop/ShopManager.h"
 
 void PlayerLoader::Awake() {
@@ -14,7 +15,7 @@ void PlayerLoader::Awake() {
     ShopManager* shop = ShopManager::Instance();
     if (!shop) return;
     const std::string skin = shop->CurrentSkin();
-    if (placed && placed->GetName() == skin) return;
+    if (placed && placed->GetName() == skin) return CheckBody(skin);
 
     std::string worn = skin;
     std::shared_ptr<const engine::Template> model = shop->GetSkinModel(skin);
@@ -24,7 +25,7 @@ void PlayerLoader::Awake() {
         // the default skin keeps it playable until the content is mended.
         engine::Log::Warning("PlayerLoader on '" + GetName() + "': no skin template '" + ShopManager::SKIN_FOLDER +
                              skin + "' (missing or invalid); wearing the default skin '" + fallback + "' instead");
-        if (placed && placed->GetName() == fallback) return;
+        if (placed && placed->GetName() == fallback) return CheckBody(fallback);
         worn = fallback;
         model = shop->GetSkinModel(fallback);
     }
@@ -39,11 +40,17 @@ void PlayerLoader::Awake() {
     if (!player_)
         engine::Log::Warning("PlayerLoader on '" + GetName() + "': the skin template '" + ShopManager::SKIN_FOLDER +
                              worn + "' has no Player on its root; the character has no body");
+    CheckBody(worn);
 }
 
-void PlayerLoader::Idle() { FireTrigger("idle"); }
-void PlayerLoader::Run() { FireTrigger("run"); }
-void PlayerLoader::Jump() { FireTrigger("jump"); }
+void PlayerLoader::CheckBody(const std::string& skin) const {
+    if (const ::Player* body = player_.Get())
+        AnimatorNames::CheckTriggers(body->animator.Get(), AnimatorNames::RUNNER_TRIGGERS, ShopManager::SKIN_FOLDER + skin);
+}
+
+void PlayerLoader::Idle() { FireTrigger(AnimatorNames::IDLE); }
+void PlayerLoader::Run() { FireTrigger(AnimatorNames::RUN); }
+void PlayerLoader::Jump() { FireTrigger(AnimatorNames::JUMP); }
 
 void PlayerLoader::FireTrigger(const char* trigger) {
     ::Player* body = player_.Get();

@@ -2,9 +2,12 @@
 // Below the character root, makes sure the body below it is the skin the player selected in the shop:
 // at creation, a placed skin whose object is named like the selected skin id stays; any other is
 // deactivated and an instance of the selected skin's template ("Skins/" + id) takes its place; when
-// that template cannot be loaded, the shop's default skin is worn instead, with a warning. Also
+// that template cannot be loaded, the shop's default skin is worn instead, with a warning. A worn
+// skin whose state machine lacks a trigger the game sets is an error naming the skin's template. Also
 // offers the animation operations the movement hooks call (content binds them to PlayerController's
 // startIdleEvent, startRunEvent and startJumpEvent).
+
+#include <string>
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
@@ -32,6 +35,8 @@ public:
 
 private:
     void FireTrigger(const char* trigger);
+    /// Logs each trigger the game sets that the worn skin's (`skin`'s) state machine lacks.
+    void CheckBody(const std::string& skin) const;
 
     engine::Handle<::Player> player_;
 };

@@ -20,5 +20,8 @@ void GameManager::Init() {
 
 void GameManager::Preload() {
     GameConst::Data();
-    if (SoundManager* sound = SoundManager::Instance()) sound->Preload();
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->CheckKeys();
+        sound->Preload();
+    }
 }

@@ -29,6 +29,18 @@ void SoundManager::Preload() {
     }
 }
 
+bool SoundManager::CheckKeys() const {
+    bool complete = true;
+    for (const char* key : SoundKeys::ALL) {
+        const std::string clipName = resourceFolder + "/" + key;
+        if (engine::Resources::Exists(clipName, ".wav")) continue;
+        complete = false;
+        engine::Log::Error(clipName + ": no clip for the sound key '" + key + "' that the game plays; add " + clipName +
+                           ".wav to the content (or mend the key's name)");
+    }
+    return complete;
+}
+
 const SoundManager::ClipMap& SoundManager::Dict() {
     Serialize();
     return *dict_;

@@ -21,6 +21,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Handle.h"
 #include "frame/Singleton.h"
+#include "services/SoundKeys.h"
 
 class SoundManager : public Singleton<SoundManager> {
 public:
@@ -41,8 +42,7 @@ public:
     std::string resourceFolder = "Sounds";
     /// The keys Preload loads: every effect the game plays (the track objects', the jump, the boss's
     /// landing, the result screen's).
-    std::vector<std::string> preload = {"block", "bubble",  "collect", "explosion", "hit-03",
-                                        "jump-02", "lose", "punch",   "tearing",   "win"};
+    std::vector<std::string> preload{SoundKeys::ALL.begin(), SoundKeys::ALL.end()};
 
     /// The record of plays keeps at most this many (the latest); when full, the older half is dropped,
     /// so a long soak does not grow it without bound.
@@ -62,6 +62,11 @@ public:
     /// A key whose clip is missing, unreadable or unsafe is skipped without a line and stays unloaded:
     /// its requests log as they would without Preload.
     void Preload();
+
+    /// Logs an error for each key the game plays (SoundKeys::ALL) that has no clip in the content,
+    /// naming the clip's resource and the key; true when every one is there. Start-up runs it before
+    /// Preload (GameManager), so a renamed or missing clip shows once, at load, not only as its plays fail.
+    bool CheckKeys() const;
 
     /// The clips loaded so far, by key (made empty if there is none yet).
     const ClipMap& Dict();

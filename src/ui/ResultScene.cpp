@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "services/AdsManager.h"
+#include "services/SoundKeys.h"
 #include "services/SoundManager.h"
 #include "shop/ShopManager.h"
 
@@ -55,7 +56,7 @@ void ResultScene::OnEnable() {
     PayOnOpening();
 
     if (engine::GameObject* fx = gemFX.Get()) fx->SetActive(false);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(win ? "win" : "lose", 1);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(win ? SoundKeys::WIN : SoundKeys::LOSE, 1);
     if (win) {
         if (Profile* profile = Profile::Instance()) profile->Level(profile->Level() + 1);
     }

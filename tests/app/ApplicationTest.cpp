@@ -306,6 +306,23 @@ TEST_F(RunApplicationTest, AnInputScriptIsReplayedAndARecordingOfTheRunReplaysTh
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(RunApplicationTest, ARecordThatCannotBeWrittenInFullFailsTheRunButNotItsSave) {
+    // Opens like any file, and every write to it fails as on a full disk.
+    const fs::path full = "/dev/full";
+    if (!fs::exists(full)) GTEST_SKIP() << "no " << full;
+    std::ofstream(tmp / "script.jsonl") << "{\"frame\": 2, \"down\": true, \"x\": 270, \"y\": 480}\n"
+                                           "{\"frame\": 4, \"down\": false}\n";
+    EXPECT_EQ(Run({"--headless", "--frames", "6", "--data-dir", data.string(), "--input", (tmp / "script.jsonl").string(),
+                   "--record", full.string()}),
+              app::EXIT_CODE_FAILED);
+    // Played to the end and saved: only the record is lost, and the log says which.
+    EXPECT_EQ(record.hooks, (std::vector<std::string>{"OnApplicationQuit", "OnDestroy"}));
+    EXPECT_EQ(SavedUpdatesAtQuit(data), 6);
+    std::ifstream in(data / "state" / "formula-runner.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("the input record '/dev/full' could not be written in full"), std::string::npos) << log;
+}
+
 /// The JSON in `file`, or null when it is missing or malformed.
 nlohmann::ordered_json ReadJson(const fs::path& file) {
     std::ifstream in(file);

@@ -98,6 +98,66 @@ TEST_F(BadContentTest, AMissingSoundClipIsLoggedEachTimeAndTheRunGoesOn) {
     Play(3600);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(LinesWith({"[error]", "Sounds/win not exist"}).size(), 1u) << log;
+    // And once at start-up, before any play asks for it.
+    EXPECT_EQ(LinesWith({"[error]", "Sounds/win: no clip for the sound key 'win'"}).size(), 1u) << log;
+    ExpectWon();
+}
+
+/// Renames every transition trigger `from` to `to` in the JSON file.
+void RenameTrigger(const fs::path& file, const std::string& from, const std::string& to) {
+    Json json = Json::parse(ReadText(file));
+    int renamed = 0;
+    std::function<void(Json&)> visit = [&](Json& node) {
+        if (node.is_object() && node.contains("trigger") && node["trigger"] == from) {
+            node["trigger"] = to;
+            ++renamed;
+        }
+        if (node.is_structured())
+            for (Json& child : node) visit(child);
+    };
+    visit(json);
+    ASSERT_GT(renamed, 0) << file << " has no transition on '" << from << "'";
+    WriteText(file, json.dump(1));
+}
+
+struct TriggerFault {
+    /// The content file whose state machine loses the trigger.
+    const char* file;
+    const char* trigger;
+    /// The template the error names: the one that was loaded with the animator in it.
+    const char* asset;
+};
+
+TEST_F(BadContentTest, AnAnimatorTriggerTheGameSetsThatTheContentLacksIsNamedAtLoad) {
+    const TriggerFault faults[] = {
+        {"Skins/Default.json", "kick", "Skins/Default"},
+        {"Skins/Default.json", "fall", "Skins/Default"},
+        {"Props/Boss.json", "knock", "Levels/Level01"},
+    };
+    for (const TriggerFault& fault : faults) {
+        SCOPED_TRACE(std::string(fault.file) + " without '" + fault.trigger + "'");
+        fs::remove_all(data);
+        fs::copy_file(SHIPPED / fault.file, content / fault.file, fs::copy_options::overwrite_existing);
+        // A typo in the content: the state machine no longer answers the name the game sets.
+        RenameTrigger(content / fault.file, fault.trigger, std::string(fault.trigger) + "x");
+        Play(3600);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(LinesWith({"[error]", std::string(fault.asset) + ": ",
+                             "no transition on the trigger '" + std::string(fault.trigger) + "'"})
+                      .size(),
+                  1u)
+            << log;
+        // A missing animation is not a reason to stop the game.
+        ExpectWon();
+        fs::copy_file(SHIPPED / fault.file, content / fault.file, fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(BadContentTest, TheShippedContentHasEveryTriggerAndSoundKeyTheGameUses) {
+    Play(3600);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LinesWith({"no transition on the trigger"}).empty()) << log;
+    EXPECT_TRUE(LinesWith({"no clip for the sound key"}).empty()) << log;
     ExpectWon();
 }
 

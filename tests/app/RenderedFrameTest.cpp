@@ -39,6 +39,7 @@ namespace {
 /// Runs `check` at the end of one frame, after it was drawn and before it is swapped away.
 class FrameCheck final : public engine::WorldSubsystem {
 public:
+    engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
     uint64_t atFrame = 0;
     std::function<void()> check;
 

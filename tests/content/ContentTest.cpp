@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/content/Json.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Template.h"
 #include "engine/content/Type.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Scene.h"
@@ -24,7 +26,10 @@
 #include "engine/platform/AnalyticsSettings.h"
 #include "engine/platform/ApplicationSettings.h"
 #include "level/FinishLine.h"
+#include "player/AnimatorNames.h"
+#include "player/Player.h"
 #include "player/PlayerController.h"
+#include "services/SoundKeys.h"
 #include "services/SoundManager.h"
 #include "support/GameWorld.h"
 
@@ -125,20 +130,54 @@ TEST_F(ContentTest, EverySkinOfTheShopHasATemplateAndAPreview) {
     }
 }
 
-TEST_F(ContentTest, EverySoundTheGamePlaysHasAClip) {
-    // Every key passed to SoundManager::PlaySFX in src/, where they are written.
-    const std::vector<std::string> keys = {
-        "bubble", "punch",                       // gates (FormulaGate), barriers
-        "hit-03",                                // scalers
-        "explosion", "tearing", "collect",       // bombs, cutters, gems
-        PlayerController::JUMP_SOUND,            // a kick's jump
-        FinishLine::BOSS_SOUND,                  // the boss kicked at the finish
-        "win", "lose",                           // the result screen
+TEST_F(ContentTest, EverySkinAndEveryLevelsBossAnswerTheTriggersTheGameSets) {
+    struct Case {
+        const char* folder;
+        std::function<void(engine::GameObject&, const std::string&)> check;
     };
+    int checked = 0;
+    const Case cases[] = {
+        {"Skins", [&](engine::GameObject& root, const std::string& name) {
+             for (const Player* body : root.GetComponentsInChildren<Player>(true)) {
+                 EXPECT_NE(body->animator.Get(), nullptr) << name;
+                 EXPECT_TRUE(AnimatorNames::CheckTriggers(body->animator.Get(), AnimatorNames::RUNNER_TRIGGERS, name));
+                 ++checked;
+             }
+         }},
+        {"Levels", [&](engine::GameObject& root, const std::string& name) {
+             for (const FinishLine* finish : root.GetComponentsInChildren<FinishLine>(true)) {
+                 EXPECT_NE(finish->boss.Get(), nullptr) << name;
+                 EXPECT_TRUE(AnimatorNames::CheckTriggers(finish->boss.Get(), AnimatorNames::BOSS_TRIGGERS, name));
+                 ++checked;
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        const int before = checked;
+        for (const fs::path& file : JsonFiles()) {
+            // The folder's own templates, not what lies below it (pictures, previews).
+            if (file.parent_path() != CONTENT / c.folder) continue;
+            const std::string name = NameOf(file);
+            std::shared_ptr<const engine::Template> loaded = engine::Resources::LoadTemplate(name);
+            ASSERT_NE(loaded, nullptr) << name;
+            engine::World world;
+            engine::LogCapture log;
+            c.check(*loaded->Instantiate(), name);
+            EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << name << " logged:\n" << Errors(log);
+        }
+        EXPECT_GT(checked, before) << "nothing to check in " << c.folder;
+    }
+    FinishLine::Finished = false;
+    PlayerController::CanSwipe = true;
+}
+
+TEST_F(ContentTest, EverySoundTheGamePlaysHasAClip) {
     // ... and is loaded at start-up, so its first play mid-run reads no file.
     const SoundManager* sound = SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
-    for (const std::string& key : keys) {
+    engine::LogCapture log;
+    EXPECT_TRUE(sound->CheckKeys()) << Errors(log);
+    for (const std::string key : SoundKeys::ALL) {
         EXPECT_TRUE(fs::is_regular_file(CONTENT / "Sounds" / (key + ".wav"))) << "no clip Sounds/" << key << ".wav";
         EXPECT_NE(std::find(sound->preload.begin(), sound->preload.end(), key), sound->preload.end())
             << key << " is missing from SoundManager::preload";

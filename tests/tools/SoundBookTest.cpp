@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Resources.h"
+#include "services/SoundKeys.h"
 #include "synth/Filter.h"
 #include "synth/WavWriter.h"
 
@@ -22,10 +23,12 @@ using synth::SoundBook;
 namespace {
 
 /// The keys the game plays, and whether each is a result-screen jingle (which may run longer).
-const std::map<std::string, bool> GAME_KEYS = {
-    {"jump-02", false}, {"punch", false},   {"bubble", false}, {"hit-03", false}, {"explosion", false},
-    {"tearing", false}, {"collect", false}, {"block", false},  {"win", true},     {"lose", true},
-};
+const std::map<std::string, bool> GAME_KEYS = [] {
+    std::map<std::string, bool> keys;
+    for (const char* key : SoundKeys::ALL)
+        keys[key] = std::string(key) == SoundKeys::WIN || std::string(key) == SoundKeys::LOSE;
+    return keys;
+}();
 
 /// The music the game loops.
 const std::string MUSIC = "music-loop";

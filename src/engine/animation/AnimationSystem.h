@@ -23,6 +23,7 @@ class Animator;
 
 class AnimationSystem final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Animation; }
     /// The current world's system, made on first use; nullptr without a world.
     static AnimationSystem* Current();
 

@@ -21,6 +21,7 @@ class NullAudioBackend;
 
 class AudioSystem final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Audio; }
     AudioSystem();
     ~AudioSystem() override;
 

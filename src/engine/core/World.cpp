@@ -50,8 +50,8 @@ World::~World() {
 }
 
 // --- The frame ---------------------------------------------------------------------------------
-// Subsystems are walked by index everywhere: a hook may add one (a click that puts an ad's overlay on
-// screen), and the push can move the list under a range-for.
+// Subsystems are walked through ForEachSubsystem everywhere: a hook may add one (a click that puts an
+// ad's overlay on screen), which moves the list under a range-for.
 
 void World::Frame(double unscaledDeltaSeconds) {
     Time::BeginFrame(unscaledDeltaSeconds);
@@ -64,7 +64,7 @@ void World::Frame(double unscaledDeltaSeconds) {
     }
 
     // 2. Input for this frame.
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->PollInput();
+    ForEachSubsystem([&](WorldSubsystem& s) { s.PollInput(); });
 
     // 3. Start of every component enabled since the last frame.
     RunStarts();
@@ -79,8 +79,8 @@ void World::Frame(double unscaledDeltaSeconds) {
         ++steps;
         Time::BeginFixedStep();
         RunList(HookList::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
-        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(static_cast<float>(fixedStep));
-        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->DispatchContacts();
+        ForEachSubsystem([&](WorldSubsystem& s) { s.FixedStep(static_cast<float>(fixedStep)); });
+        ForEachSubsystem([&](WorldSubsystem& s) { s.DispatchContacts(); });
         Time::EndFixedStep();
     }
     if (steps == kMaxFixedStepsPerFrame && fixedAccumulator_ >= fixedStep) fixedAccumulator_ = 0;
@@ -90,10 +90,10 @@ void World::Frame(double unscaledDeltaSeconds) {
 
     // 6. Tweens with their callbacks, then timed sequences, then animation clips pose their objects
     //    (after all of these, so LateUpdate sees the frame's pose).
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->UpdateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    ForEachSubsystem([&](WorldSubsystem& s) { s.UpdateTweens(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
     coroutines_->ResumeFrameWaits();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->ResumeSequences();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate(Time::DeltaTime());
+    ForEachSubsystem([&](WorldSubsystem& s) { s.ResumeSequences(); });
+    ForEachSubsystem([&](WorldSubsystem& s) { s.Animate(Time::DeltaTime()); });
 
     // 7. LateUpdate.
     RunList(HookList::LateUpdate, [](Component* c) { c->LateUpdate(); });
@@ -103,14 +103,31 @@ void World::Frame(double unscaledDeltaSeconds) {
 
     // 9. Render. Particles advance first: after every update, so an effect started this frame is seen
     //    this frame, and only where a renderer is, so a headless run simulates nothing that only draws.
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->SimulateEffects(Time::DeltaTime());
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
+    ForEachSubsystem([&](WorldSubsystem& s) { s.SimulateEffects(Time::DeltaTime()); });
+    ForEachSubsystem([&](WorldSubsystem& s) { s.Render(); });
 
     // 10. End-of-frame waits (screen captures read the rendered frame here).
     coroutines_->ResumeEndOfFrameWaits();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndOfFrame();
+    ForEachSubsystem([&](WorldSubsystem& s) { s.EndOfFrame(); });
 
     Time::EndFrame();
+}
+
+template <class F>
+void World::ForEachSubsystem(F&& call) {
+    for (size_t i = 0; i < subsystems_.size();) {
+        WorldSubsystem* subsystem = subsystems_[i];
+        call(*subsystem);
+        // The hook may have added or removed modules: go on after this one, wherever it is now. One
+        // added before it missed its turn in this phase and has it from the next; one removed is not
+        // called again.
+        if (i < subsystems_.size() && subsystems_[i] == subsystem) {
+            ++i;
+            continue;
+        }
+        const auto now = std::find(subsystems_.begin(), subsystems_.end(), subsystem);
+        if (now != subsystems_.end()) i = static_cast<size_t>(now - subsystems_.begin()) + 1;
+    }
 }
 
 template <class F>
@@ -220,7 +237,7 @@ void World::OnActivationChanged(const std::vector<GameObject*>& changed, bool ac
 
 void World::StopComponent(Component& c) {
     coroutines_->StopAllOwnedBy(&c);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnComponentStopped(c);
+    ForEachSubsystem([&](WorldSubsystem& s) { s.OnComponentStopped(c); });
 }
 
 // --- Objects -----------------------------------------------------------------------------------
@@ -292,7 +309,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             if (c.awoken_) c.OnDestroy();
-            for (size_t k = 0; k < subsystems_.size(); ++k) subsystems_[k]->OnComponentDestroyed(c);
+            ForEachSubsystem([&](WorldSubsystem& s) { s.OnComponentDestroyed(c); });
         }
     std::unique_ptr<GameObject> owned = go->DetachFromOwner();
     owned.reset();
@@ -306,7 +323,7 @@ void World::DestroyComponentNow(Component* c) {
     }
     StopComponent(*c);
     if (c->awoken_) c->OnDestroy();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnComponentDestroyed(*c);
+    ForEachSubsystem([&](WorldSubsystem& s) { s.OnComponentDestroyed(*c); });
     for (int k = 0; k < static_cast<int>(HookList::Count); ++k) Withdraw(*c, static_cast<HookList>(k));
     auto it = std::find_if(go->components_.begin(), go->components_.end(),
                            [c](const auto& p) { return p.get() == c; });
@@ -390,8 +407,11 @@ void World::Quit() {
 // --- Modules -----------------------------------------------------------------------------------
 
 void World::AddSubsystem(WorldSubsystem* subsystem) {
-    if (std::find(subsystems_.begin(), subsystems_.end(), subsystem) == subsystems_.end())
-        subsystems_.push_back(subsystem);
+    if (!subsystem || std::find(subsystems_.begin(), subsystems_.end(), subsystem) != subsystems_.end()) return;
+    // After every module of its kind or before it, so modules of one kind keep the order they came in.
+    const auto at = std::upper_bound(subsystems_.begin(), subsystems_.end(), subsystem->Order(),
+                                     [](SubsystemOrder order, const WorldSubsystem* s) { return order < s->Order(); });
+    subsystems_.insert(at, subsystem);
 }
 
 void World::RemoveSubsystem(WorldSubsystem* subsystem) { std::erase(subsystems_, subsystem); }

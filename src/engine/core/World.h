@@ -89,7 +89,8 @@ public:
     bool HasQuit() const { return quit_; }
 
     // --- Engine modules ------------------------------------------------------------------------
-    /// Adds a module to the frame; modules run in the order they were added. Not owned.
+    /// Adds a module to the frame, at its kind's place in each phase (WorldSubsystem::Order; of one
+    /// kind, in the order added). Not owned.
     void AddSubsystem(WorldSubsystem* subsystem);
     void RemoveSubsystem(WorldSubsystem* subsystem);
     /// The world's own instance of module T, made (and added to the frame) on first use and destroyed
@@ -98,6 +99,8 @@ public:
     /// The world's instance of T if it was made, else nullptr.
     template <class T> T* FindSubsystem() const;
     CoroutineScheduler& GetCoroutines() { return *coroutines_; }
+    /// The modules in the order each phase calls them.
+    const std::vector<WorldSubsystem*>& GetSubsystems() const { return subsystems_; }
 
     /// Number of components enrolled in a frame list (tests, the developer overlay).
     size_t GetHookListSize(HookList list) const;
@@ -119,6 +122,8 @@ private:
     void Withdraw(Component& c, HookList list);
     void CompactList(List& list);
     template <class F> void RunList(HookList list, F&& call);
+    /// Calls every module in order; safe against hooks that add or remove modules.
+    template <class F> void ForEachSubsystem(F&& call);
     void RunStarts();
     void StopComponent(Component& c);
     void DestroyNow(Object* object);

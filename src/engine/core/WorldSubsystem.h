@@ -1,14 +1,45 @@
 #pragma once
 // An engine module that takes part in the frame (input, physics, tweens, timed sequences, rendering).
 // Each hook runs at its fixed place in World::Frame; see the frame function for the order.
+//
+// Within one phase the modules run in the order of their kind below, however late each was made: a
+// module made on first use (the ads' overlay at the first ad, physics at the first collider) takes its
+// place in the list rather than the end of it.
 
 namespace engine {
 
 class Component;
 
+/// Every kind of module, in the order a phase calls them. Where a phase has several, the reason:
+/// - input: the pointer is polled before the screen UI reads it, and the UI hit-tests before the ads'
+///   overlay, which takes what the UI leaves;
+/// - timed sequences: analytics callbacks before the ads' clock (neither reads the other);
+/// - render: the 3D frame, then the screen UI over it, then the developer overlay over both;
+/// - end of frame: screenshots of the drawn frame before runnables posted for the UI thread.
+enum class SubsystemOrder {
+    Input,
+    UiEvents,
+    AdOverlay,
+    Physics,
+    Tweens,
+    AnalyticsNotifier,
+    AdsClock,
+    Animation,
+    Audio,
+    Renderer,
+    UiRenderer,
+    DebugGui,
+    JavaUiThread,
+    /// A module a test or benchmark adds to watch the frame: after every engine module of each phase.
+    Test,
+};
+
 class WorldSubsystem {
 public:
     virtual ~WorldSubsystem() = default;
+
+    /// Its place within each phase; fixed for the module's life.
+    virtual SubsystemOrder Order() const = 0;
 
     /// Phase 2: read the pointer and keys for this frame.
     virtual void PollInput() {}

@@ -22,7 +22,6 @@ void InputSystem::SetRecorder(std::unique_ptr<InputRecorder> recorder) {
 
 void InputSystem::PollInput() {
     const uint64_t frame = Time::FrameCount();
-    polledFrame_ = frame;
     // A claim lasts through the frame of its release, so the game sees that release no more than the press.
     if (!state_.pointerDown) claimed_ = false;
     InputState next;

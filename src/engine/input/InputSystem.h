@@ -12,7 +12,6 @@
 // held, and neither the press nor its release. The state here stays the pointer as it is; recordings
 // hold it too, so a replay is routed the same way.
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/core/WorldSubsystem.h"
@@ -24,6 +23,7 @@ namespace engine {
 
 class InputSystem final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Input; }
     InputSystem();
     ~InputSystem() override;
 
@@ -52,8 +52,6 @@ public:
     void ClaimPointer();
     /// Whether the current press (or the one released in this frame) belongs to the screen UI.
     bool IsPointerClaimed() const { return claimed_; }
-    /// Time::FrameCount() of the last poll (the UI checks it ran after this system in the frame).
-    uint64_t GetPolledFrame() const { return polledFrame_; }
 
 private:
     std::unique_ptr<InputSource> source_;
@@ -64,7 +62,6 @@ private:
     bool pressed_ = false;
     bool released_ = false;
     bool claimed_ = false;
-    uint64_t polledFrame_ = 0;
 };
 
 }  // namespace engine

@@ -34,6 +34,7 @@ class Collider;
 
 class PhysicsWorld final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Physics; }
     /// Layers are GameObject layers, 0 to 31.
     static constexpr int LAYER_COUNT = 32;
     /// The world gravity until SetGravity changes it (a project setting).

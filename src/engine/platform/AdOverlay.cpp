@@ -85,11 +85,6 @@ bool AdOverlay::TakesPress(Vector2 point) const { return fullScreenToken_ != 0 |
 void AdOverlay::PollInput() {
     InputSystem* input = InputSystem::Current();
     if (!input) return;
-    if (input->GetPolledFrame() != Time::FrameCount() && !warnedOrder_) {
-        warnedOrder_ = true;
-        Log::Error("AdOverlay runs before the InputSystem in the frame, a frame late: add the InputSystem to the "
-                   "world first");
-    }
     const InputState& state = input->GetState();
     const Vector2 point = state.pointerPosition;
     if (input->PointerPressed()) {

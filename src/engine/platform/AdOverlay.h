@@ -9,8 +9,8 @@
 //   onClick;
 // - a press on a showing banner is claimed, and a tap on it runs the banner's onClick.
 //
-// It reads the pointer in the input phase and must come after the InputSystem in the frame (made on
-// first use by the SDK, it does); UiEvents leaves the presses it takes alone. Owned by the world.
+// It reads the pointer in the input phase, after the InputSystem and UiEvents (its place in the phase);
+// UiEvents leaves the presses it takes alone. Owned by the world.
 // Main thread only; the callbacks run in the input phase.
 
 #include <functional>
@@ -27,6 +27,7 @@ namespace engine {
 
 class AdOverlay final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::AdOverlay; }
     /// The look, in pixels of a 1080 × 1920 screen (scaled with the screen as a default canvas is):
     /// text heights, the close button's size and its distance from the screen's corner.
     static constexpr float TITLE_FONT_SIZE = 96;
@@ -112,7 +113,6 @@ private:
     PressOn pressOn_ = PressOn::Nothing;
     int pressedBanner_ = 0;
     int pressedToken_ = 0;
-    bool warnedOrder_ = false;
 };
 
 }  // namespace engine

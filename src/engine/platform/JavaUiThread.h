@@ -9,6 +9,7 @@ namespace engine {
 
 class JavaUiThread final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::JavaUiThread; }
     /// Runs the queued runnables (JavaBridge::RunUiThreadQueue).
     void EndOfFrame() override;
 };

@@ -64,6 +64,7 @@ std::optional<AdsSdk::Error> Decide(State& state, const char* kind, const std::s
 /// and once its real time has come; those due together run in the order they are due, then posted.
 class LocalAdsClock final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::AdsClock; }
     void Post(double delaySeconds, std::function<void()> task) {
         // Between frames the next frame to run is already a later one.
         const uint64_t firstFrame = Time::FrameCount() + (Time::InFrame() ? 1 : 0);

@@ -34,6 +34,7 @@ std::unique_ptr<AnalyticsSdk>& CurrentSdk() {
 /// Runs what the SDK queued for the next frame, in the frame's sequence phase (the world owns it).
 class AnalyticsNotifier final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::AnalyticsNotifier; }
     void Post(std::function<void()> task) { pending_.push_back(std::move(task)); }
 
     void ResumeSequences() override {

@@ -71,6 +71,7 @@ struct DepthPicture {
 
 class Renderer final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Renderer; }
     /// Size of a render texture that a camera names before anyone sized it (CreateRenderTexture).
     static constexpr int DEFAULT_RENDER_TEXTURE_SIZE = 256;
 

@@ -27,6 +27,7 @@ namespace engine {
 
 class TweenManager final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Tweens; }
     TweenManager();
     ~TweenManager() override;
 

@@ -42,6 +42,7 @@ struct DebugRect {
 
 class DebugGui final : public WorldSubsystem, public WindowOverlay {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::DebugGui; }
     /// Where the GUI's triangles go.
     enum class Output {
         /// The screen, through GL: starts once a window is attached (its GL context current from then on).

@@ -54,11 +54,6 @@ GameObject* UiEvents::ClickTargetAt(Vector2 position) {
 void UiEvents::PollInput() {
     InputSystem* input = InputSystem::Current();
     if (!input) return;
-    if (input->GetPolledFrame() != Time::FrameCount() && !warnedOrder_) {
-        warnedOrder_ = true;
-        Log::Error("UiEvents runs before the InputSystem in the frame, a frame late: add the InputSystem to the "
-                   "world first");
-    }
     const InputState& state = input->GetState();
     const Vector2 position = state.pointerPosition;
     // The ads' presses are theirs (AdOverlay claims them): an ad covering the screen takes every one,

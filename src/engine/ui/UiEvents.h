@@ -1,6 +1,6 @@
 #pragma once
 // Pointer events for the screen UI, in the frame's input phase right after the InputSystem's poll
-// (add it to the world after the InputSystem; the application does). It works the same with a
+// (its place in the phase, whichever of the two was made first). It works the same with a
 // window, offscreen, headless, from a script or from the autoplay bot: it reads the pointer from the
 // InputSystem, never from the window.
 //
@@ -38,6 +38,7 @@ class InputSystem;
 
 class UiEvents final : public WorldSubsystem {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::UiEvents; }
     /// Screen pixels a press must move before it becomes a drag.
     static constexpr float DRAG_THRESHOLD_PIXELS = 10;
 
@@ -84,7 +85,6 @@ private:
     bool pressInside_ = false;
     Vector2 pressPosition_;
     Vector2 lastPosition_;
-    bool warnedOrder_ = false;
 };
 
 }  // namespace engine

@@ -44,6 +44,7 @@ class UiGlBackend;
 
 class UiRenderer final : public WorldSubsystem, public Renderer::ScreenCover {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::UiRenderer; }
     enum class Output {
         /// The screen, through GL: the window's GL context must be current from the first Render on.
         Screen,

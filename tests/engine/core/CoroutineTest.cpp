@@ -67,6 +67,7 @@ struct Runner : engine::Component {
 
 // Counts how often it is rendered relative to end-of-frame resumes.
 struct RenderProbe : engine::WorldSubsystem {
+    engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
     std::vector<std::string>* steps = nullptr;
     void Render() override { steps->push_back("render@" + std::to_string(engine::Time::FrameCount())); }
 };

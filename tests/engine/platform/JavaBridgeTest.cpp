@@ -52,6 +52,7 @@ struct JavaBridgeTest : ::testing::Test {
 
 /// Records where in the frame things happen, next to the runnables' own records.
 struct PhaseRecorder final : engine::WorldSubsystem {
+    engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
     explicit PhaseRecorder(std::vector<std::string>& t) : trace(t) {}
     void Render() override { trace.push_back("render"); }
     std::vector<std::string>& trace;

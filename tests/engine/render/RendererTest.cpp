@@ -775,6 +775,7 @@ TEST_F(RendererTest, OnlyCamerasWithTheSwitchKeepADepthTextureAndItIsFreedWithTh
 /// Stands in for the screen UI: says the screen is hidden when told to.
 class FakeCover final : public WorldSubsystem, public Renderer::ScreenCover {
 public:
+    SubsystemOrder Order() const override { return SubsystemOrder::Test; }
     bool CoversScreen() override {
         ++asked;
         return covers;

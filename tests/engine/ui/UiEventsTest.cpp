@@ -172,15 +172,22 @@ TEST_F(UiEventsTest, APressOnTheUiNeverReachesTheGameWhileOneOnEmptySpaceDoes) {
     EXPECT_EQ(game->presses, 2) << "a hidden shield blocks nothing";
 }
 
-TEST_F(UiEventsTest, AddedBeforeTheInputSystemItSaysSo) {
+TEST_F(UiEventsTest, AddedBeforeTheInputSystemItStillReadsThePointerOfTheSameFrame) {
     engine::World other;
     other.GetOrAddSubsystem<engine::UiEvents>();
-    other.GetOrAddSubsystem<engine::InputSystem>();
+    auto source = std::make_unique<engine::ManualInputSource>();
+    engine::ManualInputSource* own = source.get();
+    other.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::move(source));
+    MakeButton(MakeCanvas()->GetGameObject());
     engine::LogCapture log;
+
+    own->pointerDown = true;
+    own->pointerPosition = {540, 960};
     other.Frame(FRAME);
+    own->pointerDown = false;
     other.Frame(FRAME);
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "add the InputSystem to the world first"));
+    EXPECT_EQ(clicks, 1) << "clicked in the frame of the release, not a frame late";
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace
