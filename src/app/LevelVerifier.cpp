@@ -38,6 +38,7 @@
 #include "player/PlayerController.h"
 #include "playerdata/Profile.h"
 #include "track/Road.h"
+#include "ui/ResultScene.h"
 
 namespace app {
 
@@ -110,6 +111,12 @@ std::string Fixed(double value, int decimals) {
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
+
+/// "+0.15", "-0.05": how far a Power lies above or below a mark.
+std::string Signed(double value) { return (value >= 0 ? "+" : "") + Fixed(value, 2); }
+
+/// The Power from which a win earns three stars.
+constexpr double THREE_STARS_POWER = ResultScene::THREE_STARS_SUM / 200.0;
 
 std::string Padded(std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
@@ -237,8 +244,19 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
         if (const Road* road = world.FindObjectOfType<Road>())
             for (ChoiceSearch::TrackObject& object : objects) object.x -= road->GetCentreAtDepth(object.z).x;
         // Without a character or a finish line there is no way to the finish.
-        if (controller && std::isfinite(finishZ))
-            report.search = ChoiceSearch::Search(ChoiceSearch::Rows(std::move(objects)), halfRoad, reach);
+        if (controller && std::isfinite(finishZ)) {
+            const std::vector<ChoiceSearch::Row> rows = ChoiceSearch::Rows(std::move(objects));
+            // The character starts on the middle of the road, and holding the finger without a drag keeps
+            // its x, which the steering range pushes along where the road bends. (Where it stands now the
+            // bot may already have moved it.)
+            const Road* road = world.FindObjectOfType<Road>();
+            auto centreAt = [&](float z) { return road ? road->GetCentreAtDepth(z).x : 0.0f; };
+            const float startX = centreAt(startZ);
+            std::vector<float> middle;
+            for (const ChoiceSearch::Row& row : rows)
+                middle.push_back(std::clamp(startX - centreAt(row.front().z), -halfRoad, halfRoad));
+            SearchChoices(report, rows, middle, halfRoad, reach);
+        }
 
         for (; frame < maxFrames && report.botOutcome == "running"; ++frame) {
             bot.Steer(world);
@@ -251,10 +269,50 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
     return report;
 }
 
+void LevelVerifier::SearchChoices(LevelReport& report, const std::vector<ChoiceSearch::Row>& rows,
+                                  const std::vector<float>& middleSpots, float halfRoad, float reach) {
+    report.search = ChoiceSearch::Search(rows, halfRoad, reach);
+    report.middle = ChoiceSearch::Follow(rows, middleSpots, reach);
+    report.avoiding = ChoiceSearch::SearchAvoidingGates(rows, halfRoad, reach);
+    report.freeLanes.clear();
+    for (const ChoiceSearch::Row& row : rows)
+        for (const ChoiceSearch::Lane& lane : ChoiceSearch::FreeLanes(row, halfRoad, reach)) {
+            const std::string& name = row.front().name;
+            report.freeLanes.push_back({name.substr(0, name.find('/')), row.front().z, lane});
+        }
+}
+
+int LevelVerifier::Stars(const ChoiceSearch::Result& result) {
+    return ResultScene::Stars(result.winnable, result.best.weight, result.best.tall);
+}
+
+std::vector<std::string> LevelVerifier::ChoiceProblems(const LevelReport& report) {
+    std::vector<std::string> problems;
+    if (report.number < FIRST_CHOICE_LEVEL) return problems;
+    const std::string which = "level " + std::to_string(report.number) + " ('" + report.templateName + "')";
+    for (const FreeLane& free : report.freeLanes)
+        problems.push_back(which + ": " + free.row + " at depth " + Fixed(free.depth, 1) +
+                           " can be passed without choosing: nothing that changes the body between x " +
+                           Fixed(free.lane.from, 2) + " and " + Fixed(free.lane.to, 2) +
+                           "; close the lane with a gate, a scaler or a hazard");
+    auto threeStars = [&](const ChoiceSearch::Result& route, const std::string& what) {
+        if (Stars(route) < 3) return;
+        std::string way;
+        for (const std::string& step : route.bestWay) way += (way.empty() ? "" : ", ") + step;
+        problems.push_back(which + ": " + what + " wins with three stars (Power " + Fixed(route.BestPower(), 2) +
+                           ", taking " + (way.empty() ? "nothing" : way) +
+                           "); make it lose or finish below Power 0.6");
+    };
+    threeStars(report.middle, "the straight line held without steering");
+    if (report.avoiding) threeStars(*report.avoiding, "the way around every gate");
+    return problems;
+}
+
 std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
     const std::vector<std::pair<std::string, size_t>> columns = {
         {"level", 6}, {"template", 18}, {"theme", 13}, {"road m", 8}, {"gates", 6}, {"hazards", 8}, {"gems", 5},
-        {"bot", 14}, {"best power", 11}, {"best gems", 10}, {"shortest loss", 0}};
+        {"bot", 14}, {"best power", 11}, {"stars", 6}, {"margin", 7}, {"best gems", 10}, {"losing choices", 16},
+        {"no steering", 12}, {"shortest loss", 0}};
     auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
         for (size_t i = 0; i < cells.size(); ++i) text += columns[i].second ? Padded(cells[i], columns[i].second) : cells[i];
@@ -278,8 +336,11 @@ std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
                       Fixed(level.roadLength, 1), std::to_string(level.gates), std::to_string(level.hazards),
                       std::to_string(level.gems),
                       level.botOutcome == "win" ? "win " + Fixed(level.botPower, 2) : level.botOutcome,
-                      search.winnable ? Fixed(search.BestPower(), 2) + cut : "no way",
-                      search.winnable ? std::to_string(search.gems) + cut : "-", loss});
+                      search.winnable ? Fixed(search.BestPower(), 2) + cut : "no way", std::to_string(Stars(search)),
+                      search.winnable ? Signed(search.BestPower() - THREE_STARS_POWER) : "-",
+                      search.winnable ? std::to_string(search.gems) + cut : "-",
+                      search.winnable ? std::to_string(search.losingChoices) : "-",
+                      level.middle.winnable ? "win " + std::to_string(Stars(level.middle)) + "*" : "lose", loss});
     }
     return text;
 }
@@ -316,6 +377,10 @@ int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
             if (level.loadErrors.empty()) text += which + " has no road\n";
             ++failures;
         }
+        for (const std::string& problem : ChoiceProblems(level)) {
+            text += problem + "\n";
+            ++failures;
+        }
         if (!level.Winnable()) {
             text += which + " cannot be won: the bot's run ended '" + level.botOutcome +
                     "' and no way through the gates reaches the finish alive\n";
@@ -323,7 +388,8 @@ int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
         }
     }
     text += failures ? std::to_string(failures) + " problem(s) in " + std::to_string(levels.size()) + " levels\n"
-                     : "all " + std::to_string(levels.size()) + " levels load cleanly and can be won\n";
+                     : "all " + std::to_string(levels.size()) + " levels load cleanly and can be won, and from level " +
+                           std::to_string(FIRST_CHOICE_LEVEL) + " on every row of gates makes the player choose\n";
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     return failures ? 1 : 0;

@@ -85,6 +85,87 @@ TEST_F(LevelVerifierTest, TheTableHasARowPerLevelAndNamesWhatKills) {
     EXPECT_NE(table.find("no way"), std::string::npos) << table;
     EXPECT_NE(table.find("2 gates (Row01/TallGate0, Row02/Bomb0)"), std::string::npos) << table;
     EXPECT_FALSE(level.Winnable());
+
+    // A winnable level shows its best route's stars, how far it lies above three, and how many choices
+    // on it kill.
+    level.search.winnable = true;
+    level.search.best = {70, 50};
+    level.search.losingChoices = 17;
+    const std::string won = LevelVerifier::Table({level});
+    EXPECT_NE(won.find("0.60       3     +0.00  0         17 "), std::string::npos) << won;
+}
+
+using Kind = app::ChoiceSearch::TrackObject::Kind;
+
+app::ChoiceSearch::TrackObject Gate(Kind kind, std::string name, float x, float z, std::string formula,
+                                    float halfWidth = 1.5f) {
+    // A scaler here applies the same formula to both values.
+    const std::string weight = kind == Kind::Scaler ? formula : "";
+    return {kind, std::move(name), x, z, halfWidth, std::move(formula), weight};
+}
+
+/// The faults ChoiceProblems finds in level `number` made of `rows`, crossed at x 0 by a character
+/// that never steers.
+std::vector<std::string> Problems(int number, const std::vector<app::ChoiceSearch::TrackObject>& objects) {
+    LevelVerifier::LevelReport level;
+    level.number = number;
+    level.templateName = "Levels/Fixture";
+    const auto rows = app::ChoiceSearch::Rows(objects);
+    LevelVerifier::SearchChoices(level, rows, std::vector<float>(rows.size(), 0.0f), 4, 0.5f);
+    return LevelVerifier::ChoiceProblems(level);
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// From level 3 on every row of gates must be a choice and the lazy routes must not earn three stars;
+// each fault names the level, the row and its depth or the route and what it takes.
+TEST(LevelVerifierChoicesTest, FaultsNameTheLevelTheRowAndTheRoute) {
+    // A closed opening row: a good scaler in the middle, a red gate either side.
+    const std::vector<app::ChoiceSearch::TrackObject> closed = {
+        Gate(Kind::TallGate, "Row01/TallGate0", -3, 20, "-5"), Gate(Kind::Scaler, "Row01/Scaler1", 0, 20, "+10"),
+        Gate(Kind::TallGate, "Row01/TallGate2", 3, 20, "-5")};
+    EXPECT_TRUE(Problems(3, closed).empty());
+
+    struct Case {
+        const char* what;
+        std::vector<app::ChoiceSearch::TrackObject> extra;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"a free lane beside a lone gate",
+         {Gate(Kind::WeightGate, "Row02/WeightGate0", -2, 34, "*2")},
+         {"level 3 ('Levels/Fixture'): Row02 at depth 34.0 can be passed without choosing",
+          "between x 0.00 and 4.00"}},
+        {"a gap between the gates of a pair",
+         {Gate(Kind::TallGate, "Row02/TallGate0", -2.5f, 34, "+20"), Gate(Kind::TallGate, "Row02/TallGate1", 2.5f, 34, "/2")},
+         {"Row02 at depth 34.0 can be passed without choosing", "between x -0.50 and 0.50"}},
+        {"a middle line that wins with three stars",
+         {Gate(Kind::TallGate, "Row02/TallGate0", -3, 34, "/2"), Gate(Kind::Scaler, "Row02/Scaler1", 0, 34, "*2"),
+          Gate(Kind::TallGate, "Row02/TallGate2", 3, 34, "-15")},
+         {"level 3 ('Levels/Fixture'): the straight line held without steering wins with three stars (Power 0.60, "
+          "taking Row01/Scaler1, Row02/Scaler1)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<app::ChoiceSearch::TrackObject> objects = closed;
+        objects.insert(objects.end(), c.extra.begin(), c.extra.end());
+        const std::vector<std::string> problems = Problems(3, objects);
+        for (const std::string& part : c.named) EXPECT_TRUE(Has(problems, part)) << c.what << ": no '" << part << "'";
+        EXPECT_EQ(problems.size(), 1u) << c.what;
+        // The tutorial levels before may leave the player free.
+        EXPECT_TRUE(Problems(2, objects).empty()) << c.what;
+    }
+
+    // A wall that multiplies, beside the gates, lets the way around them grow the body to three stars.
+    app::ChoiceSearch::TrackObject wall = Gate(Kind::Barrier, "Row01/Barrier0", -3.5f, 20, "*5");
+    const std::vector<std::string> around = Problems(
+        3, {wall, Gate(Kind::TallGate, "Row01/TallGate1", -1, 20, "-5"), Gate(Kind::TallGate, "Row01/TallGate2", 3, 20, "+5")});
+    EXPECT_TRUE(Has(around, "level 3 ('Levels/Fixture'): the way around every gate wins with three stars (Power 0.60, "
+                            "taking Row01/Barrier0)"));
+    EXPECT_EQ(around.size(), 1u);
 }
 
 }  // namespace
