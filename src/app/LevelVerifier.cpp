@@ -16,9 +16,11 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/AnalyticsSink.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
@@ -38,6 +40,7 @@
 #include "player/PlayerController.h"
 #include "playerdata/Profile.h"
 #include "track/Road.h"
+#include "ui/Rate.h"
 #include "ui/ResultScene.h"
 
 namespace app {
@@ -163,24 +166,51 @@ std::vector<std::string> LevelVerifier::Levels(std::string& error) {
     return {};
 }
 
-LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& templateName, uint64_t maxFrames) {
-    LevelReport report;
-    report.number = number;
-    report.templateName = templateName;
-    // A new player's profile at this level, kept in memory: the data folder's own stays as it was.
+namespace {
+
+/// How a run of `Play` ended: "win", "lose", or "running" when the result screen never opened; the
+/// body and the run's gems as the result screen found them.
+struct Played {
+    std::string outcome = "running";
+    ChoiceSearch::Body body{0, 0};
+    int gems = 0;
+};
+
+/// A player who holds the finger down in the middle of the screen from the first frame and never
+/// drags: the character keeps the line it starts on.
+class HeldPointer {
+public:
+    explicit HeldPointer(engine::InputSystem& input) {
+        auto source = std::make_unique<engine::ManualInputSource>();
+        source->pointerDown = true;
+        source->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+        input.SetSource(std::move(source));
+    }
+    void Steer(engine::World&) {}
+};
+
+/// Loads level `number` headless in a world of its own, on a new player's profile at that level kept in
+/// memory (the data folder's own stays as it was), and plays it with a Driver (Driver(InputSystem&),
+/// Steer(World&) before every frame) until the result screen opens or `maxFrames` have run. Once the
+/// scenes have loaded (LOAD_FRAMES) `loaded(world, errors)` sees the level with what loading logged at
+/// error level. `rateAnswered`: the player answered the rate prompt before, so it does not come up.
+template <class Driver, class Loaded>
+Played Play(int number, uint64_t maxFrames, bool rateAnswered, Loaded loaded) {
+    Played played;
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    if (rateAnswered) engine::Prefs::SetInt(Rate::RATE_SHOWED_KEY, 1);
     {
         engine::World world;
         ResetClassState(world);
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
         world.GetOrAddSubsystem<engine::UiEvents>();
-        Autoplay bot(input);
+        Driver driver(input);
         const int listener = engine::SceneManager::AddSceneLoadedListener([&](engine::Scene& scene, engine::LoadSceneMode) {
-            if (report.botOutcome != "running" || scene.GetName() != SceneName(SceneID::Result)) return;
-            report.botOutcome = FinishLine::Finished ? "win" : "lose";
-            report.botGems = Gem::Earned;
+            if (played.outcome != "running" || scene.GetName() != SceneName(SceneID::Result)) return;
+            played.outcome = FinishLine::Finished ? "win" : "lose";
+            played.gems = Gem::Earned;
             if (const Player* body = world.FindObjectOfType<Player>())
-                report.botPower = (body->TallHundredths() + body->WeightHundredths()) / 200.0;
+                played.body = {body->TallHundredths(), body->WeightHundredths()};
         });
 
         std::optional<engine::LogCapture> loading(std::in_place);
@@ -188,84 +218,107 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
         if (engine::Resources::Exists(std::string("Scenes/") + STARTUP_SCENE)) engine::SceneManager::LoadScene(STARTUP_SCENE);
         engine::SceneManager::LoadScene(std::string(SceneName(SceneID::Gameplay)));
         uint64_t frame = 0;
-        for (; frame < LOAD_FRAMES; ++frame) {
-            bot.Steer(world);
+        for (; frame < LevelVerifier::LOAD_FRAMES; ++frame) {
+            driver.Steer(world);
             world.Frame(FRAME_SECONDS);
         }
+        std::vector<std::string> errors;
         for (const engine::LogEntry& entry : loading->Entries())
-            if (entry.level == engine::LogLevel::Error) report.loadErrors.push_back(entry.message);
+            if (entry.level == engine::LogLevel::Error) errors.push_back(entry.message);
         const std::vector<engine::LogEntry> lines = loading->Entries();
         loading.reset();
         // The capture kept them from the log: they belong there all the same.
         for (const engine::LogEntry& entry : lines) Log::Write(entry.level, entry.message);
+        loaded(world, std::move(errors));
 
-        if (const Road* road = world.FindObjectOfType<Road>()) {
-            report.roadLength = road->Length();
-            report.theme = ThemeName(road->theme);
-        }
-        const PlayerController* controller = world.FindObjectOfType<PlayerController>();
-        const engine::Transform* space = controller ? controller->GetTransform()->GetParent() : nullptr;
-        float startZ = -INFINITY, finishZ = INFINITY;
-        float halfRoad = 0, reach = 0.5f;
-        if (controller) {
-            startZ = (space ? space->InverseTransformPoint(controller->GetTransform()->GetPosition())
-                            : controller->GetTransform()->GetPosition())
-                         .z;
-            halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);
-            if (auto* capsule = controller->GetComponent<engine::CharacterController>())
-                reach = capsule->GetRadius() * std::abs(controller->GetTransform()->GetLossyScale().x);
-        }
-        std::vector<ChoiceSearch::TrackObject> finishes;
-        Collect<FinishLine>(world, Kind::Kicker, space, finishes);
-        for (const ChoiceSearch::TrackObject& finish : finishes)
-            if (finish.z > startZ) finishZ = std::min(finishZ, finish.z);
-
-        std::vector<ChoiceSearch::TrackObject> objects;
-        Collect<TallGate>(world, Kind::TallGate, space, objects, [](const TallGate& g) { return g.calculation; });
-        Collect<WeightGate>(world, Kind::WeightGate, space, objects, [](const WeightGate& g) { return g.calculation; });
-        Collect<Scaler>(world, Kind::Scaler, space, objects, [](const Scaler& s) { return s.calculationTall; },
-                        [](const Scaler& s) { return s.calculationWeight; });
-        Collect<Barrier>(world, Kind::Barrier, space, objects, [](const Barrier& b) { return b.calculation; });
-        Collect<Bomb>(world, Kind::Bomb, space, objects, [](const Bomb& b) { return b.calculation; });
-        Collect<Cutter>(world, Kind::Cutter, space, objects, [](const Cutter& c) { return c.calculation; });
-        Collect<Gem>(world, Kind::Gem, space, objects);
-        Collect<Kicker>(world, Kind::Kicker, space, objects);
-        std::erase_if(objects, [&](const ChoiceSearch::TrackObject& o) { return o.z <= startZ || o.z >= finishZ; });
-        for (const ChoiceSearch::TrackObject& object : objects) {
-            if (object.kind == Kind::TallGate || object.kind == Kind::WeightGate || object.kind == Kind::Scaler)
-                ++report.gates;
-            else if (object.kind == Kind::Gem)
-                ++report.gems;
-            else if (object.kind != Kind::Kicker)
-                ++report.hazards;
-        }
-        // The steering range follows the road's centre line, so the lanes are searched across the road:
-        // each object's place is taken from the centre line at its depth.
-        if (const Road* road = world.FindObjectOfType<Road>())
-            for (ChoiceSearch::TrackObject& object : objects) object.x -= road->GetCentreAtDepth(object.z).x;
-        // Without a character or a finish line there is no way to the finish.
-        if (controller && std::isfinite(finishZ)) {
-            const std::vector<ChoiceSearch::Row> rows = ChoiceSearch::Rows(std::move(objects));
-            // The character starts on the middle of the road, and holding the finger without a drag keeps
-            // its x, which the steering range pushes along where the road bends. (Where it stands now the
-            // bot may already have moved it.)
-            const Road* road = world.FindObjectOfType<Road>();
-            auto centreAt = [&](float z) { return road ? road->GetCentreAtDepth(z).x : 0.0f; };
-            const float startX = centreAt(startZ);
-            std::vector<float> middle;
-            for (const ChoiceSearch::Row& row : rows)
-                middle.push_back(std::clamp(startX - centreAt(row.front().z), -halfRoad, halfRoad));
-            SearchChoices(report, rows, middle, halfRoad, reach);
-        }
-
-        for (; frame < maxFrames && report.botOutcome == "running"; ++frame) {
-            bot.Steer(world);
+        for (; frame < maxFrames && played.outcome == "running"; ++frame) {
+            driver.Steer(world);
             world.Frame(FRAME_SECONDS);
         }
         engine::SceneManager::RemoveSceneLoadedListener(listener);
     }
     engine::AnalyticsSink::CloseShared();
     engine::Prefs::SetStore(nullptr);
+    return played;
+}
+
+}  // namespace
+
+LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& templateName, uint64_t maxFrames) {
+    LevelReport report;
+    report.number = number;
+    report.templateName = templateName;
+    const Played bot = Play<Autoplay>(number, maxFrames, false, [&](engine::World& world, std::vector<std::string> errors) {
+        report.loadErrors = std::move(errors);
+    if (const Road* road = world.FindObjectOfType<Road>()) {
+        report.roadLength = road->Length();
+        report.theme = ThemeName(road->theme);
+    }
+    const PlayerController* controller = world.FindObjectOfType<PlayerController>();
+    const engine::Transform* space = controller ? controller->GetTransform()->GetParent() : nullptr;
+    float startZ = -INFINITY, finishZ = INFINITY;
+    float halfRoad = 0, reach = 0.5f;
+    if (controller) {
+        startZ = (space ? space->InverseTransformPoint(controller->GetTransform()->GetPosition())
+                        : controller->GetTransform()->GetPosition())
+                     .z;
+        halfRoad = std::max(0.0f, controller->roadWidth - controller->radius);
+        if (auto* capsule = controller->GetComponent<engine::CharacterController>())
+            reach = capsule->GetRadius() * std::abs(controller->GetTransform()->GetLossyScale().x);
+    }
+    std::vector<ChoiceSearch::TrackObject> finishes;
+    Collect<FinishLine>(world, Kind::Kicker, space, finishes);
+    for (const ChoiceSearch::TrackObject& finish : finishes)
+        if (finish.z > startZ) finishZ = std::min(finishZ, finish.z);
+
+    std::vector<ChoiceSearch::TrackObject> objects;
+    Collect<TallGate>(world, Kind::TallGate, space, objects, [](const TallGate& g) { return g.calculation; });
+    Collect<WeightGate>(world, Kind::WeightGate, space, objects, [](const WeightGate& g) { return g.calculation; });
+    Collect<Scaler>(world, Kind::Scaler, space, objects, [](const Scaler& s) { return s.calculationTall; },
+                    [](const Scaler& s) { return s.calculationWeight; });
+    Collect<Barrier>(world, Kind::Barrier, space, objects, [](const Barrier& b) { return b.calculation; });
+    Collect<Bomb>(world, Kind::Bomb, space, objects, [](const Bomb& b) { return b.calculation; });
+    Collect<Cutter>(world, Kind::Cutter, space, objects, [](const Cutter& c) { return c.calculation; });
+    Collect<Gem>(world, Kind::Gem, space, objects);
+    Collect<Kicker>(world, Kind::Kicker, space, objects);
+    std::erase_if(objects, [&](const ChoiceSearch::TrackObject& o) { return o.z <= startZ || o.z >= finishZ; });
+    for (const ChoiceSearch::TrackObject& object : objects) {
+        if (object.kind == Kind::TallGate || object.kind == Kind::WeightGate || object.kind == Kind::Scaler)
+            ++report.gates;
+        else if (object.kind == Kind::Gem)
+            ++report.gems;
+        else if (object.kind != Kind::Kicker)
+            ++report.hazards;
+    }
+    // The steering range follows the road's centre line, so the lanes are searched across the road:
+    // each object's place is taken from the centre line at its depth.
+    if (const Road* road = world.FindObjectOfType<Road>())
+        for (ChoiceSearch::TrackObject& object : objects) object.x -= road->GetCentreAtDepth(object.z).x;
+    // Without a character or a finish line there is no way to the finish.
+    if (controller && std::isfinite(finishZ)) {
+        const std::vector<ChoiceSearch::Row> rows = ChoiceSearch::Rows(std::move(objects));
+        // The character starts on the middle of the road, and holding the finger without a drag keeps
+        // its x, which the steering range pushes along where the road bends. (Where it stands now the
+        // bot may already have moved it.)
+        const Road* road = world.FindObjectOfType<Road>();
+        auto centreAt = [&](float z) { return road ? road->GetCentreAtDepth(z).x : 0.0f; };
+        const float startX = centreAt(startZ);
+        std::vector<float> middle;
+        for (const ChoiceSearch::Row& row : rows)
+            middle.push_back(std::clamp(startX - centreAt(row.front().z), -halfRoad, halfRoad));
+        SearchChoices(report, rows, middle, halfRoad, reach);
+    }
+    });
+    report.botOutcome = bot.outcome;
+    report.botGems = bot.gems;
+    report.botPower = (bot.body.tall + bot.body.weight) / 200.0;
+    // The straight line through the game itself, where patrols and spinners move as they do for a
+    // player; the tutorial levels before may let it win.
+    if (number >= FIRST_CHOICE_LEVEL) {
+        const Played held = Play<HeldPointer>(number, maxFrames, true, [](engine::World&, std::vector<std::string>) {});
+        report.heldOutcome = held.outcome;
+        report.heldBody = held.body;
+    }
     return report;
 }
 
@@ -304,6 +357,15 @@ std::vector<std::string> LevelVerifier::ChoiceProblems(const LevelReport& report
                            "); make it lose or finish below Power 0.6");
     };
     threeStars(report.middle, "the straight line held without steering");
+    // A played line that never ends checked nothing.
+    if (report.heldOutcome == "running")
+        problems.push_back(which + ": the straight line held without steering, played through the game, never "
+                           "reached the result screen; see what stops the run in the log");
+    if (report.heldOutcome == "win" &&
+        ResultScene::Stars(true, report.heldBody.weight, report.heldBody.tall) == 3)
+        problems.push_back(which + ": the straight line held without steering, played through the game, wins with "
+                           "three stars (Power " + Fixed((report.heldBody.tall + report.heldBody.weight) / 200.0, 2) +
+                           "); close the middle of a row with something that costs");
     if (report.avoiding) threeStars(*report.avoiding, "the way around every gate");
     return problems;
 }
@@ -332,6 +394,12 @@ std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
             if (!way.empty()) loss += " (" + way + ")";
         }
         const std::string cut = search.truncated ? "+" : "";
+        // The played line where there is one, else the searched one.
+        std::string held = level.middle.winnable ? "win " + std::to_string(Stars(level.middle)) + "*" : "lose";
+        if (level.heldOutcome == "win")
+            held = "win " + std::to_string(ResultScene::Stars(true, level.heldBody.weight, level.heldBody.tall)) + "*";
+        else if (!level.heldOutcome.empty())
+            held = level.heldOutcome;
         text += line({std::to_string(level.number), level.templateName, level.theme.empty() ? "-" : level.theme,
                       Fixed(level.roadLength, 1), std::to_string(level.gates), std::to_string(level.hazards),
                       std::to_string(level.gems),
@@ -340,7 +408,7 @@ std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
                       search.winnable ? Signed(search.BestPower() - THREE_STARS_POWER) : "-",
                       search.winnable ? std::to_string(search.gems) + cut : "-",
                       search.winnable ? std::to_string(search.losingChoices) : "-",
-                      level.middle.winnable ? "win " + std::to_string(Stars(level.middle)) + "*" : "lose", loss});
+                      held, loss});
     }
     return text;
 }

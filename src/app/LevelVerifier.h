@@ -7,7 +7,8 @@
 // searches every way through the track (ChoiceSearch). A level is winnable when the bot wins it or
 // the search finds a way that reaches the finish alive. From FIRST_CHOICE_LEVEL on a level must also
 // make the player choose: every row of gates is closed from edge to edge, and neither the line a
-// player who never steers holds nor the best way around every gate wins three stars.
+// player who never steers holds (searched, and played through the game a second time) nor the best
+// way around every gate wins three stars.
 
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,11 @@ public:
         ChoiceSearch::Result middle;
         /// The ways that take no gate or scaler; nullopt when some row of gates closes the road.
         std::optional<ChoiceSearch::Result> avoiding;
+        /// The straight line played through the game from FIRST_CHOICE_LEVEL on (the finger held in the
+        /// middle of the screen, never dragged): its outcome ("win", "lose", "running"; empty when not
+        /// played) and the body at the result screen.
+        std::string heldOutcome;
+        ChoiceSearch::Body heldBody{0, 0};
 
         bool Loaded() const { return loadErrors.empty() && roadLength > 0; }
         bool Winnable() const { return botOutcome == "win" || search.winnable; }
@@ -79,8 +85,8 @@ public:
     /// Stars (0 to 3, as the result screen gives them) of the best body of `result`; 0 when no way wins.
     static int Stars(const ChoiceSearch::Result& result);
     /// One line per fault that lets a player of level FIRST_CHOICE_LEVEL or later through without
-    /// choosing (a free lane in a row of gates; the line held without steering, or the best way around
-    /// every gate, winning three stars), naming the level, the row or route and its objects; empty
+    /// choosing (a free lane in a row of gates; the line held without steering, searched or played, or
+    /// the best way around every gate, winning three stars), naming the level, the row or route and its objects; empty
     /// for the levels before.
     static std::vector<std::string> ChoiceProblems(const LevelReport& report);
     /// The table, one header line and one line per level.

@@ -7,6 +7,7 @@
 
 #include "app/GameTypes.h"
 #include "engine/content/Resources.h"
+#include "ui/ResultScene.h"
 
 namespace fs = std::filesystem;
 using app::LevelVerifier;
@@ -43,6 +44,25 @@ TEST_F(LevelVerifierTest, TheBotAnswersTheRatePromptAndWinsLevelEight) {
     EXPECT_TRUE(report.search.winnable);
     // The search covers every way the bot could go, so the bot never beats it.
     EXPECT_LE(report.botPower, report.search.BestPower() + 1e-9);
+    // The player who never steers has answered the prompt before, or its run would never start.
+    EXPECT_NE(report.heldOutcome, "running");
+}
+
+// Level 3 is where holding straight ahead, taking no gate, beat the boss with three stars. Its rows now
+// close the road, and the straight line, searched and played through the game, falls short of three.
+TEST_F(LevelVerifierTest, LevelThreeMakesThePlayerChoose) {
+    std::string error;
+    const auto levels = LevelVerifier::Levels(error);
+    ASSERT_GE(levels.size(), 3u) << error;
+    const LevelVerifier::LevelReport report = LevelVerifier::Verify(3, levels[2]);
+    EXPECT_TRUE(report.freeLanes.empty()) << report.freeLanes.front().row;
+    EXPECT_NE(report.heldOutcome, "running");
+    if (report.heldOutcome == "win")
+        EXPECT_LT(ResultScene::Stars(true, report.heldBody.weight, report.heldBody.tall), 3);
+    EXPECT_LT(LevelVerifier::Stars(report.middle), 3);
+    EXPECT_EQ(LevelVerifier::Stars(report.search), 3) << "the level can still be won with three stars";
+    const std::vector<std::string> problems = LevelVerifier::ChoiceProblems(report);
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 // A range the host does not reach fails before any level is played, naming what there is; otherwise a
@@ -166,6 +186,30 @@ TEST(LevelVerifierChoicesTest, FaultsNameTheLevelTheRowAndTheRoute) {
     EXPECT_TRUE(Has(around, "level 3 ('Levels/Fixture'): the way around every gate wins with three stars (Power 0.60, "
                             "taking Row01/Barrier0)"));
     EXPECT_EQ(around.size(), 1u);
+
+    // The line played through the game counts as well, and a played line that never ends is a fault:
+    // it checked nothing.
+    LevelVerifier::LevelReport played;
+    played.number = 4;
+    played.templateName = "Levels/Fixture";
+    const struct {
+        std::string outcome;
+        app::ChoiceSearch::Body body;
+        std::string named;  // empty: no fault
+    } runs[] = {
+        {"win", {70, 50}, "level 4 ('Levels/Fixture'): the straight line held without steering, played through the game, "
+                          "wins with three stars (Power 0.60)"},
+        {"win", {70, 49}, ""},
+        {"lose", {200, 200}, ""},
+        {"running", {20, 20}, "never reached the result screen"},
+    };
+    for (const auto& run : runs) {
+        played.heldOutcome = run.outcome;
+        played.heldBody = run.body;
+        const std::vector<std::string> found = LevelVerifier::ChoiceProblems(played);
+        EXPECT_EQ(found.size(), run.named.empty() ? 0u : 1u) << run.outcome << " " << run.body.tall;
+        if (!run.named.empty()) EXPECT_TRUE(Has(found, run.named)) << run.outcome;
+    }
 }
 
 }  // namespace
