@@ -86,8 +86,8 @@ public:
     static int Stars(const ChoiceSearch::Result& result);
     /// One line per fault that lets a player of level FIRST_CHOICE_LEVEL or later through without
     /// choosing (a free lane in a row of gates; the line held without steering, searched or played, or
-    /// the best way around every gate, winning three stars), naming the level, the row or route and its objects; empty
-    /// for the levels before.
+    /// the best way around every gate, winning three stars), naming the level, the row or route and
+    /// its objects; empty for the levels before.
     static std::vector<std::string> ChoiceProblems(const LevelReport& report);
     /// The table, one header line and one line per level.
     static std::string Table(const std::vector<LevelReport>& levels);
