@@ -33,6 +33,8 @@ struct Way {
     int gems = 0;
     /// Body-changing objects taken, and the way that took the fewest.
     int changes = 0;
+    /// Choices along that way that would have killed the body where it stood.
+    int losingChoices = 0;
     std::shared_ptr<const WayStep> steps;
 };
 
@@ -42,6 +44,37 @@ struct BodyOrder {
     }
 };
 using Ways = std::map<ChoiceSearch::Body, Way, BodyOrder>;
+
+/// Whether the crossing span [a, b] touches `object`, `reach` being the character's half width.
+bool Touches(const ChoiceSearch::TrackObject& object, float a, float b, float reach) {
+    const float extent = object.halfWidth + reach;
+    return object.x - extent < b && object.x + extent > a;
+}
+
+/// Each set in the orders a sweep meets it, leftwards and rightwards: by depth, except that objects
+/// within TIE_DEPTH of each other come in the sweep's order.
+std::vector<std::vector<size_t>> InSweepOrders(const ChoiceSearch::Row& row,
+                                               const std::vector<std::vector<size_t>>& touchedSets) {
+    std::set<std::vector<size_t>> orders;
+    std::vector<std::vector<size_t>> choices;
+    for (const std::vector<size_t>& touched : touchedSets) {
+        for (int direction : {1, -1}) {
+            std::vector<size_t> order = touched;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t i, size_t j) { return direction * row[i].x < direction * row[j].x; });
+            for (bool swapped = true; swapped;) {
+                swapped = false;
+                for (size_t k = 0; k + 1 < order.size(); ++k)
+                    if (row[order[k]].z > row[order[k + 1]].z + ChoiceSearch::TIE_DEPTH) {
+                        std::swap(order[k], order[k + 1]);
+                        swapped = true;
+                    }
+            }
+            if (orders.insert(order).second) choices.push_back(std::move(order));
+        }
+    }
+    return choices;
+}
 
 std::vector<std::string> Unwind(const std::shared_ptr<const WayStep>& last) {
     std::vector<std::string> names;
@@ -87,40 +120,39 @@ std::vector<std::vector<size_t>> ChoiceSearch::Choices(const Row& row, float hal
     for (size_t a = 0; a < spots.size(); ++a) {
         for (size_t b = a; b < spots.size(); ++b) {
             std::vector<size_t> touched;
-            for (size_t i = 0; i < row.size(); ++i) {
-                const float extent = row[i].halfWidth + reach;
-                if (row[i].x - extent < spots[b] && row[i].x + extent > spots[a]) touched.push_back(i);
-            }
+            for (size_t i = 0; i < row.size(); ++i)
+                if (Touches(row[i], spots[a], spots[b], reach)) touched.push_back(i);
             if (seen.insert(touched).second) touchedSets.push_back(std::move(touched));
         }
     }
-    // Each set in the orders a sweep meets it, leftwards and rightwards: by depth, except that
-    // objects within TIE_DEPTH of each other come in the sweep's order.
-    std::set<std::vector<size_t>> orders;
-    std::vector<std::vector<size_t>> choices;
-    for (const std::vector<size_t>& touched : touchedSets) {
-        for (int direction : {1, -1}) {
-            std::vector<size_t> order = touched;
-            std::stable_sort(order.begin(), order.end(),
-                             [&](size_t i, size_t j) { return direction * row[i].x < direction * row[j].x; });
-            for (bool swapped = true; swapped;) {
-                swapped = false;
-                for (size_t k = 0; k + 1 < order.size(); ++k)
-                    if (row[order[k]].z > row[order[k + 1]].z + TIE_DEPTH) {
-                        std::swap(order[k], order[k + 1]);
-                        swapped = true;
-                    }
-            }
-            if (orders.insert(order).second) choices.push_back(std::move(order));
-        }
-    }
-    return choices;
+    return InSweepOrders(row, touchedSets);
 }
 
 bool ChoiceSearch::Dead(const Body& body) { return body.weight <= 0 || body.tall <= 10; }
 
 bool ChoiceSearch::ChangesBody(const TrackObject& object) {
     return object.kind != Kind::Gem && object.kind != Kind::Kicker;
+}
+
+bool ChoiceSearch::IsGate(const TrackObject& object) {
+    return object.kind == Kind::TallGate || object.kind == Kind::WeightGate || object.kind == Kind::Scaler;
+}
+
+std::vector<ChoiceSearch::Lane> ChoiceSearch::FreeLanes(const Row& row, float halfRoad, float reach) {
+    if (std::none_of(row.begin(), row.end(), IsGate)) return {};
+    std::vector<Lane> closed;
+    for (const TrackObject& object : row)
+        if (ChangesBody(object))
+            closed.push_back({object.x - object.halfWidth - reach, object.x + object.halfWidth + reach});
+    std::sort(closed.begin(), closed.end(), [](const Lane& a, const Lane& b) { return a.from < b.from; });
+    std::vector<Lane> free;
+    float open = -halfRoad;
+    for (const Lane& lane : closed) {
+        if (std::min(lane.from, halfRoad) - open >= MIN_FREE_LANE) free.push_back({open, std::min(lane.from, halfRoad)});
+        open = std::max(open, lane.to);
+    }
+    if (halfRoad - open >= MIN_FREE_LANE) free.push_back({open, halfRoad});
+    return free;
 }
 
 bool ChoiceSearch::Apply(const TrackObject& object, Body& body) {
@@ -151,8 +183,18 @@ bool ChoiceSearch::Apply(const TrackObject& object, Body& body) {
     return true;
 }
 
-ChoiceSearch::Result ChoiceSearch::Search(const std::vector<Row>& rows, float halfRoad, float reach, Body start,
-                                          size_t maxStates) {
+namespace {
+
+/// Every way through `rows` that takes, at row i, one of choicesOf(i) (see ChoiceSearch::Search).
+template <class ChoicesOf>
+ChoiceSearch::Result SearchWith(const std::vector<ChoiceSearch::Row>& rows, ChoiceSearch::Body start, size_t maxStates,
+                                ChoicesOf choicesOf) {
+    using Body = ChoiceSearch::Body;
+    using TrackObject = ChoiceSearch::TrackObject;
+    using Result = ChoiceSearch::Result;
+    auto Dead = ChoiceSearch::Dead;
+    auto Apply = ChoiceSearch::Apply;
+    auto ChangesBody = ChoiceSearch::ChangesBody;
     Result result;
     Ways ways;
     ways[start] = Way{};
@@ -160,10 +202,15 @@ ChoiceSearch::Result ChoiceSearch::Search(const std::vector<Row>& rows, float ha
         result.shortestLoss = 0;
         ways.clear();
     }
-    for (const Row& row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const ChoiceSearch::Row& row = rows[r];
         Ways next;
-        for (const std::vector<size_t>& choice : Choices(row, halfRoad, reach)) {
-            for (const auto& [body, way] : ways) {
+        const std::vector<std::vector<size_t>> choices = choicesOf(r);
+        std::vector<std::pair<Body, Way>> survivors;
+        for (const auto& [body, way] : ways) {
+            survivors.clear();
+            int deadly = 0;
+            for (const std::vector<size_t>& choice : choices) {
                 Body after = body;
                 Way taken = way;
                 bool alive = true;
@@ -178,19 +225,25 @@ ChoiceSearch::Result ChoiceSearch::Search(const std::vector<Row>& rows, float ha
                         break;
                     }
                 }
-                if (!alive) {
-                    if (!result.shortestLoss || taken.changes < *result.shortestLoss) {
-                        result.shortestLoss = taken.changes;
-                        result.lossWay = Unwind(taken.steps);
-                    }
+                if (alive) {
+                    survivors.emplace_back(after, std::move(taken));
                     continue;
                 }
+                ++deadly;
+                if (!result.shortestLoss || taken.changes < *result.shortestLoss) {
+                    result.shortestLoss = taken.changes;
+                    result.lossWay = Unwind(taken.steps);
+                }
+            }
+            for (auto& [after, taken] : survivors) {
+                taken.losingChoices += deadly;
                 auto [it, inserted] = next.try_emplace(after, taken);
                 if (inserted) continue;
                 it->second.gems = std::max(it->second.gems, taken.gems);
                 if (taken.changes < it->second.changes) {
                     it->second.changes = taken.changes;
                     it->second.steps = taken.steps;
+                    it->second.losingChoices = taken.losingChoices;
                 }
             }
         }
@@ -208,11 +261,46 @@ ChoiceSearch::Result ChoiceSearch::Search(const std::vector<Row>& rows, float ha
         ways = std::move(next);
     }
     for (const auto& [body, way] : ways) {
-        if (!result.winnable || body.tall + body.weight > result.best.tall + result.best.weight) result.best = body;
+        if (!result.winnable || body.tall + body.weight > result.best.tall + result.best.weight) {
+            result.best = body;
+            result.bestWay = Unwind(way.steps);
+            result.losingChoices = way.losingChoices;
+        }
         result.gems = std::max(result.gems, way.gems);
         result.winnable = true;
     }
     return result;
+}
+
+}  // namespace
+
+ChoiceSearch::Result ChoiceSearch::Search(const std::vector<Row>& rows, float halfRoad, float reach, Body start,
+                                          size_t maxStates) {
+    return SearchWith(rows, start, maxStates, [&](size_t r) { return Choices(rows[r], halfRoad, reach); });
+}
+
+ChoiceSearch::Result ChoiceSearch::Follow(const std::vector<Row>& rows, const std::vector<float>& spots, float reach) {
+    return SearchWith(rows, Body{}, MAX_STATES, [&](size_t r) {
+        const float spot = r < spots.size() ? spots[r] : 0.0f;
+        std::vector<size_t> touched;
+        for (size_t i = 0; i < rows[r].size(); ++i)
+            if (Touches(rows[r][i], spot, spot, reach)) touched.push_back(i);
+        return InSweepOrders(rows[r], {touched});
+    });
+}
+
+std::optional<ChoiceSearch::Result> ChoiceSearch::SearchAvoidingGates(const std::vector<Row>& rows, float halfRoad,
+                                                                      float reach) {
+    std::vector<std::vector<std::vector<size_t>>> allowed;
+    for (const Row& row : rows) {
+        std::vector<std::vector<size_t>> choices = Choices(row, halfRoad, reach);
+        std::erase_if(choices, [&](const std::vector<size_t>& choice) {
+            return std::any_of(choice.begin(), choice.end(), [&](size_t i) { return IsGate(row[i]); });
+        });
+        if (choices.empty()) return std::nullopt;
+        allowed.push_back(std::move(choices));
+    }
+    return SearchWith(rows, Body{}, MAX_STATES, [&](size_t r) { return allowed[r]; });
 }
 
 }  // namespace app

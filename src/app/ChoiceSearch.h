@@ -26,6 +26,8 @@
 // a row are merged, keeping the most gems and the fewest body-changing objects taken so far. With
 // MAX_STATES distinct bodies after a row the rest (the smallest by Power) are dropped and the result
 // says it was cut short.
+// Besides every way, two single routes are followed through the same model: a line held at one spot
+// per row (the player who never steers), and the best way that touches no gate or scaler.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,8 @@ public:
     static constexpr float TIE_DEPTH = 1;
     /// Most distinct bodies kept after a row.
     static constexpr size_t MAX_STATES = 200000;
+    /// Narrowest stretch (world units) a free lane needs: gates that meet edge to edge leave none.
+    static constexpr float MIN_FREE_LANE = 0.01f;
 
     struct TrackObject {
         enum class Kind { TallGate, WeightGate, Scaler, Barrier, Bomb, Cutter, Gem, Kicker };
@@ -59,6 +63,11 @@ public:
         std::string formulaWeight;
     };
     using Row = std::vector<TrackObject>;
+    /// A stretch of the steering range, from < to.
+    struct Lane {
+        float from = 0;
+        float to = 0;
+    };
 
     /// The body's values in hundredths, as the body keeps them.
     struct Body {
@@ -78,6 +87,10 @@ public:
         std::optional<int> shortestLoss;
         /// The objects of that way that change the body, in order.
         std::vector<std::string> lossWay;
+        /// The objects that change the body on a way to `best`, in order, and how many of the choices
+        /// of the rows it crossed would have killed the body there (how narrow the way is).
+        std::vector<std::string> bestWay;
+        int losingChoices = 0;
         /// The most distinct bodies after one row, and whether MAX_STATES cut the search.
         size_t states = 0;
         bool truncated = false;
@@ -100,6 +113,12 @@ public:
     static bool Apply(const TrackObject& object, Body& body);
     /// Whether the object changes the body through formulas (not a gem or kicker).
     static bool ChangesBody(const TrackObject& object);
+    /// A height or girth gate or a scaler: what the player chooses between.
+    static bool IsGate(const TrackObject& object);
+    /// The stretches of [−halfRoad, halfRoad], at least MIN_FREE_LANE wide, where a crossing of `row`
+    /// touches nothing that changes the body (gems and kickers close no lane); empty for a row without a
+    /// gate, whose lanes choose nothing.
+    static std::vector<Lane> FreeLanes(const Row& row, float halfRoad, float reach);
 
     /// Searches every way through `rows` from `start` (a new body: 20 and 20 hundredths).
     static Result Search(const std::vector<Row>& rows, float halfRoad, float reach, Body start,
@@ -107,6 +126,11 @@ public:
     static Result Search(const std::vector<Row>& rows, float halfRoad, float reach) {
         return Search(rows, halfRoad, reach, Body{});
     }
+    /// The ways of a character that crosses rows[i] at the single spot spots[i] (objects within TIE_DEPTH
+    /// met in either order); a missing spot is 0.
+    static Result Follow(const std::vector<Row>& rows, const std::vector<float>& spots, float reach);
+    /// Every way that touches no gate or scaler; nullopt when some row cannot be crossed so.
+    static std::optional<Result> SearchAvoidingGates(const std::vector<Row>& rows, float halfRoad, float reach);
 };
 
 }  // namespace app

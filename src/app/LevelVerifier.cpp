@@ -16,10 +16,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
@@ -39,6 +41,8 @@
 #include "player/PlayerController.h"
 #include "playerdata/Profile.h"
 #include "track/Road.h"
+#include "ui/Rate.h"
+#include "ui/ResultScene.h"
 
 namespace app {
 
@@ -114,6 +118,12 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
+/// "+0.15", "-0.05": how far a Power lies above or below a mark.
+std::string Signed(double value) { return (value >= 0 ? "+" : "") + Fixed(value, 2); }
+
+/// The Power from which a win earns three stars.
+constexpr double THREE_STARS_POWER = ResultScene::THREE_STARS_SUM / 200.0;
+
 std::string Padded(std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -159,23 +169,52 @@ std::vector<std::string> LevelVerifier::Levels(std::string& error) {
     return {};
 }
 
-LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& templateName, uint64_t maxFrames) {
-    LevelReport report;
-    report.number = number;
-    report.templateName = templateName;
-    // A new player's profile at this level, kept in memory: the data folder's own stays as it was.
+namespace {
+
+/// How a run of `Play` ended: "win", "lose", or "running" when the result screen never opened; the
+/// body and the run's gems as the result screen found them.
+struct Played {
+    std::string outcome = "running";
+    ChoiceSearch::Body body{0, 0};
+    int gems = 0;
+};
+
+/// A player who holds the finger down in the middle of the screen from the first frame and never
+/// drags: the character keeps the line it starts on.
+class HeldPointer {
+public:
+    explicit HeldPointer(engine::InputSystem& input) {
+        auto source = std::make_unique<engine::ManualInputSource>();
+        source->pointerDown = true;
+        source->pointerPosition = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+        input.SetSource(std::move(source));
+    }
+    void Steer(engine::World&) {}
+};
+
+/// Loads level `number` headless in a world of its own made from `setup`, on a new player's profile at
+/// that level kept in memory (the data folder's own stays as it was), and plays it with a Driver
+/// (Driver(InputSystem&), Steer(World&) before every frame) until the result screen opens or `maxFrames`
+/// have run. Once the scenes have loaded (LOAD_FRAMES) `loaded(world, errors)` sees the level with what
+/// loading logged at error level. `rateAnswered`: the player answered the rate prompt before, so it
+/// does not come up.
+template <class Driver, class Loaded>
+Played Play(const LaunchSetup& setup, int number, uint64_t maxFrames, bool rateAnswered, Loaded loaded) {
+    Played played;
+    setup.Apply();
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    if (rateAnswered) engine::Prefs::SetInt(Rate::RATE_SHOWED_KEY, 1);
     {
         engine::World world;
         engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
         world.GetOrAddSubsystem<engine::UiEvents>();
-        Autoplay bot(input);
+        Driver driver(input);
         const int listener = engine::SceneManager::AddSceneLoadedListener([&](engine::Scene& scene, engine::LoadSceneMode) {
-            if (report.botOutcome != "running" || scene.GetName() != SceneName(SceneID::Result)) return;
-            report.botOutcome = FinishLine::Finished ? "win" : "lose";
-            report.botGems = Gem::Earned;
+            if (played.outcome != "running" || scene.GetName() != SceneName(SceneID::Result)) return;
+            played.outcome = FinishLine::Finished ? "win" : "lose";
+            played.gems = Gem::Earned;
             if (const Player* body = world.FindObjectOfType<Player>())
-                report.botPower = (body->TallHundredths() + body->WeightHundredths()) / 200.0;
+                played.body = {body->TallHundredths(), body->WeightHundredths()};
         });
 
         std::optional<engine::LogCapture> loading(std::in_place);
@@ -183,17 +222,38 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
         if (engine::Resources::Exists(std::string("Scenes/") + STARTUP_SCENE)) engine::SceneManager::LoadScene(STARTUP_SCENE);
         engine::SceneManager::LoadScene(std::string(SceneName(SceneID::Gameplay)));
         uint64_t frame = 0;
-        for (; frame < LOAD_FRAMES; ++frame) {
-            bot.Steer(world);
+        for (; frame < LevelVerifier::LOAD_FRAMES; ++frame) {
+            driver.Steer(world);
             world.Frame(FRAME_SECONDS);
         }
+        std::vector<std::string> errors;
         for (const engine::LogEntry& entry : loading->Entries())
-            if (entry.level == engine::LogLevel::Error) report.loadErrors.push_back(entry.message);
+            if (entry.level == engine::LogLevel::Error) errors.push_back(entry.message);
         const std::vector<engine::LogEntry> lines = loading->Entries();
         loading.reset();
         // The capture kept them from the log: they belong there all the same.
         for (const engine::LogEntry& entry : lines) Log::Write(entry.level, entry.message);
+        loaded(world, std::move(errors));
 
+        for (; frame < maxFrames && played.outcome == "running"; ++frame) {
+            driver.Steer(world);
+            world.Frame(FRAME_SECONDS);
+        }
+        engine::SceneManager::RemoveSceneLoadedListener(listener);
+    }
+    return played;
+}
+
+}  // namespace
+
+LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& templateName, uint64_t maxFrames) {
+    // Each play is a world of its own, and each world takes over what is set outside it.
+    const LaunchSetup setup;
+    LevelReport report;
+    report.number = number;
+    report.templateName = templateName;
+    const Played bot = Play<Autoplay>(setup, number, maxFrames, false, [&](engine::World& world, std::vector<std::string> errors) {
+        report.loadErrors = std::move(errors);
         if (const Road* road = world.FindObjectOfType<Road>()) {
             report.roadLength = road->Length();
             report.theme = ThemeName(road->theme);
@@ -239,22 +299,86 @@ LevelVerifier::LevelReport LevelVerifier::Verify(int number, const std::string& 
         if (const Road* road = world.FindObjectOfType<Road>())
             for (ChoiceSearch::TrackObject& object : objects) object.x -= road->GetCentreAtDepth(object.z).x;
         // Without a character or a finish line there is no way to the finish.
-        if (controller && std::isfinite(finishZ))
-            report.search = ChoiceSearch::Search(ChoiceSearch::Rows(std::move(objects)), halfRoad, reach);
-
-        for (; frame < maxFrames && report.botOutcome == "running"; ++frame) {
-            bot.Steer(world);
-            world.Frame(FRAME_SECONDS);
+        if (controller && std::isfinite(finishZ)) {
+            const std::vector<ChoiceSearch::Row> rows = ChoiceSearch::Rows(std::move(objects));
+            // The character starts on the middle of the road, and holding the finger without a drag keeps
+            // its x, which the steering range pushes along where the road bends. (Where it stands now the
+            // bot may already have moved it.)
+            const Road* road = world.FindObjectOfType<Road>();
+            auto centreAt = [&](float z) { return road ? road->GetCentreAtDepth(z).x : 0.0f; };
+            const float startX = centreAt(startZ);
+            std::vector<float> middle;
+            for (const ChoiceSearch::Row& row : rows)
+                middle.push_back(std::clamp(startX - centreAt(row.front().z), -halfRoad, halfRoad));
+            SearchChoices(report, rows, middle, halfRoad, reach);
         }
-        engine::SceneManager::RemoveSceneLoadedListener(listener);
+    });
+    report.botOutcome = bot.outcome;
+    report.botGems = bot.gems;
+    report.botPower = (bot.body.tall + bot.body.weight) / 200.0;
+    // The straight line through the game itself, where patrols and spinners move as they do for a
+    // player; the tutorial levels before may let it win.
+    if (number >= FIRST_CHOICE_LEVEL) {
+        const Played held = Play<HeldPointer>(setup, number, maxFrames, true, [](engine::World&, std::vector<std::string>) {});
+        report.heldOutcome = held.outcome;
+        report.heldBody = held.body;
     }
     return report;
+}
+
+void LevelVerifier::SearchChoices(LevelReport& report, const std::vector<ChoiceSearch::Row>& rows,
+                                  const std::vector<float>& middleSpots, float halfRoad, float reach) {
+    report.search = ChoiceSearch::Search(rows, halfRoad, reach);
+    report.middle = ChoiceSearch::Follow(rows, middleSpots, reach);
+    report.avoiding = ChoiceSearch::SearchAvoidingGates(rows, halfRoad, reach);
+    report.freeLanes.clear();
+    for (const ChoiceSearch::Row& row : rows)
+        for (const ChoiceSearch::Lane& lane : ChoiceSearch::FreeLanes(row, halfRoad, reach)) {
+            const std::string& name = row.front().name;
+            report.freeLanes.push_back({name.substr(0, name.find('/')), row.front().z, lane});
+        }
+}
+
+int LevelVerifier::Stars(const ChoiceSearch::Result& result) {
+    return ResultScene::Stars(result.winnable, result.best.weight, result.best.tall);
+}
+
+std::vector<std::string> LevelVerifier::ChoiceProblems(const LevelReport& report) {
+    std::vector<std::string> problems;
+    if (report.number < FIRST_CHOICE_LEVEL) return problems;
+    const std::string which = "level " + std::to_string(report.number) + " ('" + report.templateName + "')";
+    for (const FreeLane& free : report.freeLanes)
+        problems.push_back(which + ": " + free.row + " at depth " + Fixed(free.depth, 1) +
+                           " can be passed without choosing: nothing that changes the body between x " +
+                           Fixed(free.lane.from, 2) + " and " + Fixed(free.lane.to, 2) +
+                           "; close the lane with a gate, a scaler or a hazard");
+    auto threeStars = [&](const ChoiceSearch::Result& route, const std::string& what) {
+        if (Stars(route) < 3) return;
+        std::string way;
+        for (const std::string& step : route.bestWay) way += (way.empty() ? "" : ", ") + step;
+        problems.push_back(which + ": " + what + " wins with three stars (Power " + Fixed(route.BestPower(), 2) +
+                           ", taking " + (way.empty() ? "nothing" : way) +
+                           "); make it lose or finish below Power 0.6");
+    };
+    threeStars(report.middle, "the straight line held without steering");
+    // A played line that never ends checked nothing.
+    if (report.heldOutcome == "running")
+        problems.push_back(which + ": the straight line held without steering, played through the game, never "
+                           "reached the result screen; see what stops the run in the log");
+    if (report.heldOutcome == "win" &&
+        ResultScene::Stars(true, report.heldBody.weight, report.heldBody.tall) == 3)
+        problems.push_back(which + ": the straight line held without steering, played through the game, wins with "
+                           "three stars (Power " + Fixed((report.heldBody.tall + report.heldBody.weight) / 200.0, 2) +
+                           "); close the middle of a row with something that costs");
+    if (report.avoiding) threeStars(*report.avoiding, "the way around every gate");
+    return problems;
 }
 
 std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
     const std::vector<std::pair<std::string, size_t>> columns = {
         {"level", 6}, {"template", 18}, {"theme", 13}, {"road m", 8}, {"gates", 6}, {"hazards", 8}, {"gems", 5},
-        {"bot", 14}, {"best power", 11}, {"best gems", 10}, {"shortest loss", 0}};
+        {"bot", 14}, {"best power", 11}, {"stars", 6}, {"margin", 7}, {"best gems", 10}, {"losing choices", 16},
+        {"no steering", 12}, {"shortest loss", 0}};
     auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
         for (size_t i = 0; i < cells.size(); ++i) text += columns[i].second ? Padded(cells[i], columns[i].second) : cells[i];
@@ -274,12 +398,21 @@ std::string LevelVerifier::Table(const std::vector<LevelReport>& levels) {
             if (!way.empty()) loss += " (" + way + ")";
         }
         const std::string cut = search.truncated ? "+" : "";
+        // The played line where there is one, else the searched one.
+        std::string held = level.middle.winnable ? "win " + std::to_string(Stars(level.middle)) + "*" : "lose";
+        if (level.heldOutcome == "win")
+            held = "win " + std::to_string(ResultScene::Stars(true, level.heldBody.weight, level.heldBody.tall)) + "*";
+        else if (!level.heldOutcome.empty())
+            held = level.heldOutcome;
         text += line({std::to_string(level.number), level.templateName, level.theme.empty() ? "-" : level.theme,
                       Fixed(level.roadLength, 1), std::to_string(level.gates), std::to_string(level.hazards),
                       std::to_string(level.gems),
                       level.botOutcome == "win" ? "win " + Fixed(level.botPower, 2) : level.botOutcome,
-                      search.winnable ? Fixed(search.BestPower(), 2) + cut : "no way",
-                      search.winnable ? std::to_string(search.gems) + cut : "-", loss});
+                      search.winnable ? Fixed(search.BestPower(), 2) + cut : "no way", std::to_string(Stars(search)),
+                      search.winnable ? Signed(search.BestPower() - THREE_STARS_POWER) : "-",
+                      search.winnable ? std::to_string(search.gems) + cut : "-",
+                      search.winnable ? std::to_string(search.losingChoices) : "-",
+                      held, loss});
     }
     return text;
 }
@@ -318,6 +451,10 @@ int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
             if (level.loadErrors.empty()) text += which + " has no road\n";
             ++failures;
         }
+        for (const std::string& problem : ChoiceProblems(level)) {
+            text += problem + "\n";
+            ++failures;
+        }
         if (!level.Winnable()) {
             text += which + " cannot be won: the bot's run ended '" + level.botOutcome +
                     "' and no way through the gates reaches the finish alive\n";
@@ -325,7 +462,8 @@ int LevelVerifier::Run(uint64_t maxFrames, int first, int last) {
         }
     }
     text += failures ? std::to_string(failures) + " problem(s) in " + std::to_string(levels.size()) + " levels\n"
-                     : "all " + std::to_string(levels.size()) + " levels load cleanly and can be won\n";
+                     : "all " + std::to_string(levels.size()) + " levels load cleanly and can be won, and from level " +
+                           std::to_string(FIRST_CHOICE_LEVEL) + " on every row of gates makes the player choose\n";
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     return failures ? 1 : 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,10 @@ TEST(ChoiceSearchTest, FindsTheBestPowerTheGemsAndTheShortestWayToDie) {
     ASSERT_TRUE(result.shortestLoss.has_value());
     EXPECT_EQ(*result.shortestLoss, 1);
     EXPECT_EQ(result.lossWay, std::vector<std::string>{"A/half"});
+    EXPECT_EQ(result.bestWay, (std::vector<std::string>{"A/plus", "C/double"}));
+    // On that way row 1 could have killed twice (R, R then L) and row 3 three times ("-50" alone or
+    // with "*2" either side).
+    EXPECT_EQ(result.losingChoices, 5);
     EXPECT_FALSE(result.truncated);
 
     // A road whose every way kills: no winnable way, the loss after the first gate.
@@ -113,6 +119,87 @@ TEST(ChoiceSearchTest, FindsTheBestPowerTheGemsAndTheShortestWayToDie) {
     EXPECT_TRUE(empty.winnable);
     EXPECT_EQ(empty.best, ChoiceSearch::Body{});
     EXPECT_FALSE(empty.shortestLoss.has_value());
+}
+
+// A lane is free when a character crossing there touches nothing that changes its body; gems and
+// kickers close nothing, and a row without a gate has nothing to choose between.
+TEST(ChoiceSearchTest, FreeLanesAreTheStretchesOfARowOfGatesThatTouchNothing) {
+    using Lanes = std::vector<std::pair<float, float>>;
+    struct Case {
+        const char* what;
+        ChoiceSearch::Row row;
+        Lanes free;
+    };
+    auto wide = [](ChoiceSearch::TrackObject object, float halfWidth) {
+        object.halfWidth = halfWidth;
+        return object;
+    };
+    const Case cases[] = {
+        {"a pair at +-2.5 leaves the middle",
+         {Object(Kind::TallGate, "L", -2.5f, 10, "+10"), Object(Kind::TallGate, "R", 2.5f, 10, "/2")},
+         {{-0.5f, 0.5f}}},
+        {"a lone gate leaves both sides", {Object(Kind::Scaler, "S", 0, 10, "+10", "+10")}, {{-4, -2}, {2, 4}}},
+        {"a pair off the centre leaves a lane beside it and one between",
+         {Object(Kind::WeightGate, "L", -1.5f, 10, "*2"), Object(Kind::TallGate, "R", 3.5f, 10, "-20")},
+         {{-4, -3.5f}, {0.5f, 1.5f}}},
+        {"a gem or a kicker does not close the middle",
+         {Object(Kind::TallGate, "L", -2.5f, 10, "+10"), Object(Kind::Gem, "gem", 0, 10),
+          wide(Object(Kind::Kicker, "kick", 0, 10.5f), 1.5f), Object(Kind::TallGate, "R", 2.5f, 10, "/2")},
+         {{-0.5f, 0.5f}}},
+        {"gates meeting edge to edge close the road",
+         {Object(Kind::TallGate, "L", -2, 10, "+10"), Object(Kind::TallGate, "R", 2, 10, "/2")},
+         {}},
+        {"a bomb between the gates closes the middle",
+         {Object(Kind::TallGate, "L", -2.5f, 10, "+10"), wide(Object(Kind::Bomb, "B", 0, 10, "-20"), 0.75f),
+          Object(Kind::TallGate, "R", 2.5f, 10, "/2")},
+         {}},
+        {"a row of hazards and gems without a gate chooses nothing",
+         {Object(Kind::Barrier, "W", 2, 10, "-10"), Object(Kind::Gem, "gem", -2.5f, 10)},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Lanes found;
+        for (const ChoiceSearch::Lane& lane : ChoiceSearch::FreeLanes(c.row, HALF_ROAD, REACH))
+            found.emplace_back(lane.from, lane.to);
+        EXPECT_EQ(found, c.free) << c.what;
+    }
+}
+
+// The line held without steering takes what lies on it, both gates where a pair overlaps there (in
+// either order); the way around the gates takes only what lies beside them, and does not exist once a
+// row of gates closes the road.
+TEST(ChoiceSearchTest, TheHeldLineAndTheWayAroundTheGatesTakeOnlyWhatTheyCross) {
+    ChoiceSearch::Row pair = {Object(Kind::TallGate, "A/plus", -2, 10, "+30"),
+                              Object(Kind::TallGate, "A/half", 2, 10, "/2")};
+    for (ChoiceSearch::TrackObject& gate : pair) gate.halfWidth = 1.7f;
+    const std::vector<ChoiceSearch::Row> rows = {
+        pair,
+        {Object(Kind::Scaler, "B/scaler", 0, 20, "*2", "*2"), Object(Kind::Gem, "B/gem", 3, 20)},
+    };
+    const ChoiceSearch::Result middle = ChoiceSearch::Follow(rows, {0, 0}, REACH);
+    ASSERT_TRUE(middle.winnable);
+    // "+30" then "/2" gives 25, the other order kills; the scaler doubles both values.
+    EXPECT_EQ(middle.best, (ChoiceSearch::Body{50, 40}));
+    EXPECT_EQ(middle.bestWay, (std::vector<std::string>{"A/plus", "A/half", "B/scaler"}));
+    EXPECT_EQ(middle.losingChoices, 1);
+    EXPECT_EQ(middle.gems, 0);
+    // Held at the right edge: "/2" kills at once.
+    const ChoiceSearch::Result right = ChoiceSearch::Follow(rows, {HALF_ROAD, HALF_ROAD}, REACH);
+    EXPECT_FALSE(right.winnable);
+    EXPECT_EQ(right.lossWay, std::vector<std::string>{"A/half"});
+
+    // The pair closes the road: no way around the gates.
+    EXPECT_FALSE(ChoiceSearch::SearchAvoidingGates(rows, HALF_ROAD, REACH).has_value());
+    // With the pair at +-2.5 the middle is open, and the way around takes the gem beside the scaler.
+    std::vector<ChoiceSearch::Row> open = rows;
+    open[0] = {Object(Kind::TallGate, "A/plus", -2.5f, 10, "+30"), Object(Kind::TallGate, "A/half", 2.5f, 10, "/2")};
+    open[1].push_back(Object(Kind::Bomb, "B/bomb", -3, 20, "-5"));
+    const std::optional<ChoiceSearch::Result> around = ChoiceSearch::SearchAvoidingGates(open, HALF_ROAD, REACH);
+    ASSERT_TRUE(around.has_value());
+    EXPECT_TRUE(around->winnable);
+    EXPECT_EQ(around->best, ChoiceSearch::Body{});
+    EXPECT_EQ(around->gems, 5);
+    EXPECT_TRUE(around->bestWay.empty());
 }
 
 TEST(ChoiceSearchTest, ACapOnBodiesKeepsTheStrongestAndSaysSo) {

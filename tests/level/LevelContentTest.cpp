@@ -297,8 +297,9 @@ TEST_F(LevelContentTest, PlannedPathsWinEveryLevelAndWrongChoicesKill) {
         {"Levels/Level04", {{0, -2.5f}, {28, 2.5f}, {90, -1}, {145, 2.5f}, {173, -2.5f}}, true, 1.6f, 1.1f},
         {"Levels/Level05", {{0, -2.5f}, {28, 2.5f}, {42, -2.5f}, {88, 1}, {140, -2.5f}, {200, 2.5f}, {216, -2.5f}},
          true, 1.2f, 1.2f},
-        // Slipping between the second segment's gates skips "+30" height, so "-40" then kills a 0.3 tall body.
-        {"Levels/Level03", {{0, -2.5f}, {28, 0}, {40, -2.5f}, {80, -1.5f}, {140, 2.5f}}, false, -0.1f, 0.7f},
+        // Slipping between the second segment's gates meets the bomb that closes the gap: "-10" on both
+        // instead of "+30" height, so "-40" then kills a 0.2 tall body.
+        {"Levels/Level03", {{0, -2.5f}, {28, 0}, {40, -2.5f}, {80, -1.5f}, {140, 2.5f}}, false, -0.2f, 0.6f},
         // Wrong choices: TallGate "/2" on the starting 0.2 tall body, WeightGate "-30" on the 0.2 girth.
         {"Levels/Level01", {{0, 2.5f}}, false, 0.1f, 0.2f},
         {"Levels/Level02", {{0, 2.5f}}, false, 0.2f, -0.1f},
