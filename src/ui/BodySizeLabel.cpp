@@ -1,5 +1,6 @@
 #include "ui/BodySizeLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -119,7 +120,7 @@ void BodySizeLabel::Place(const Player& body) {
     }
     Show(true);
     if (engine::RectTransform* rect = text->GetGameObject()->GetComponent<engine::RectTransform>()) {
-        rect->anchorMin = rect->anchorMax = {viewport.x, viewport.y};
+        rect->anchorMin = rect->anchorMax = {std::clamp(viewport.x, SIDE_MARGIN, 1 - SIDE_MARGIN), viewport.y};
         rect->anchoredPosition = {0, 0};
     }
     const int32_t value = ShownValue(body.TallHundredths(), body.WeightHundredths());

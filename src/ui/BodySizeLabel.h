@@ -31,6 +31,9 @@ public:
     static constexpr float ROW_DEPTH = 2.0f;
     /// How far above the head the number sits, metres.
     static constexpr float HEAD_CLEARANCE = 0.7f;
+    /// Share of the screen's width the number keeps from either side, so a character at the road's
+    /// edge on a bend still has all of its number on the screen.
+    static constexpr float SIDE_MARGIN = 0.1f;
 
     /// One gate of a row as the rule sees it: its formula and whether it works on height.
     struct RowGate {

@@ -13,6 +13,7 @@
 #include "ui/ResultScene.h"
 #include "ui/RewardSkinScene.h"
 #include "ui/BodySizeLabel.h"
+#include "ui/ConfettiRain.h"
 #include "ui/RunHud.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopButton.h"
@@ -33,6 +34,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<RewardSkinScene>();
     engine::TypeRegistry::Register<RunHud>();
     engine::TypeRegistry::Register<BodySizeLabel>();
+    engine::TypeRegistry::Register<ConfettiRain>();
     engine::TypeRegistry::Register<SettingsPanel>();
     engine::TypeRegistry::Register<ShopButton>();
     engine::TypeRegistry::Register<ShopItemView>();
