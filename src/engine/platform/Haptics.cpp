@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/Application.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -93,7 +95,7 @@ void Haptics::Rumble(float strength, int milliseconds) {
     ++rumbleCount_;
     if (!backendChosen_) {
         backendChosen_ = true;
-        backend_ = MakePlatformHapticsBackend();
+        if (!Application::IsHeadless()) backend_ = MakePlatformHapticsBackend();
     }
     if (backend_) backend_->Rumble(std::min(strength, 1.0f), std::clamp(milliseconds, 1, MAX_MILLISECONDS));
 }

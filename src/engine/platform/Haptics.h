@@ -30,12 +30,15 @@ public:
     static constexpr int MAX_MILLISECONDS = 2000;
 
     /// Strength is clamped to 0–1 and the time to 1–MAX_MILLISECONDS; a strength of 0 (or below, or
-    /// not a number) rumbles nothing. The first call makes the platform backend unless one was set.
+    /// not a number) rumbles nothing. The first call makes the platform backend unless one was set;
+    /// a headless run gets none (a level check played headless must not shake a pad on the desk).
     void Rumble(float strength, int milliseconds);
     /// Replaces the backend (tests: a fake); null silences the world.
     void SetBackend(std::unique_ptr<HapticsBackend> backend);
     /// Rumbles asked for with a strength above 0, whether or not a device took them.
     int RumbleCount() const { return rumbleCount_; }
+    /// Whether rumbles go anywhere: a backend was set, or made by a rumble outside a headless run.
+    bool HasBackend() const { return backend_ != nullptr; }
 
 private:
     std::unique_ptr<HapticsBackend> backend_;

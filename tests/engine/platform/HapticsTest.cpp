@@ -8,10 +8,17 @@
 
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "support/FakeHaptics.h"
 
 namespace {
+
+/// Puts the headless switch back as the test found it.
+struct KeepHeadless {
+    bool was = engine::Application::IsHeadless();
+    ~KeepHeadless() { engine::Application::SetHeadless(was); }
+};
 
 TEST(HapticsTest, StrengthAndTimeAreKeptInRangeAndNothingIsNoRumble) {
     engine::World world;
@@ -62,6 +69,8 @@ TEST(HapticsTest, TwoWorldsRumbleApart) {
 // Here (CI, a desktop without a pad) the platform's backend finds no device: every rumble, the
 // first one that opens the devices included, is nothing, said nowhere.
 TEST(HapticsTest, WithoutADeviceTheRumbleDoesNothingQuietly) {
+    const KeepHeadless keep;
+    engine::Application::SetHeadless(false);
     engine::LogCapture log;
     {
         engine::World world;
@@ -69,12 +78,32 @@ TEST(HapticsTest, WithoutADeviceTheRumbleDoesNothingQuietly) {
         haptics.Rumble(1, 40);
         haptics.Rumble(0.5f, 200);
         EXPECT_EQ(haptics.RumbleCount(), 2);
+        EXPECT_TRUE(haptics.HasBackend()) << "the platform's, which found nothing to rumble";
         haptics.SetBackend(nullptr);
         haptics.Rumble(1, 40);  // a silenced world
         EXPECT_EQ(haptics.RumbleCount(), 3);
     }
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0u);
+}
+
+// A headless run (tests, the level check, soak runs) opens no device; a fake set by a test still hears.
+TEST(HapticsTest, AHeadlessRunRumblesNoDevice) {
+    const KeepHeadless keep;
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "with a window");
+        engine::Application::SetHeadless(headless);
+        engine::World world;
+        engine::Haptics& haptics = world.GetOrAddSubsystem<engine::Haptics>();
+        haptics.Rumble(1, 40);
+        EXPECT_EQ(haptics.RumbleCount(), 1);
+        EXPECT_EQ(haptics.HasBackend(), !headless);
+    }
+    engine::Application::SetHeadless(true);
+    engine::World world;
+    const auto rumbles = test::FakeHaptics::Install(world);
+    world.GetOrAddSubsystem<engine::Haptics>().Rumble(1, 40);
+    EXPECT_EQ(rumbles->size(), 1u);
 }
 
 }  // namespace
