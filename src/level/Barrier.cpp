@@ -12,12 +12,15 @@
 void Barrier::Start() {
     rb = GetComponent<engine::Rigidbody>();
     col = GetComponent<engine::Collider>();
+    if (fx) fx->SetActive(false);
 }
 
 void Barrier::OnTriggerEnter(engine::Collider& other) {
     if (!active) return;
     if (!PlayerContact::IsPlayer(other)) return;
     if (col) col->SetIsTrigger(false);
+    // World-space debris: shown before the push, it bursts where the wall stood, not where it flies.
+    if (fx) fx->SetActive(true);
     if (rb) KnockAway();
     pushLeft = !pushLeft;
     active = false;

@@ -5,13 +5,14 @@
 // class-wide, starting left) and moves to the broken layer, which no longer collides with the player
 // or its head.
 // With a body the formula cuts the larger value (girth only when strictly larger than height) and
-// "punch" plays.
+// "punch" plays. The wall's debris (fx) bursts where it was hit.
 
 #include <string>
 
 #include "engine/state/WorldLocal.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -28,6 +29,8 @@ public:
     engine::Handle<engine::Transform> leftDirection;
     /// Its forward axis is the push direction on a right push.
     engine::Handle<engine::Transform> rightDirection;
+    /// The debris, hidden until the hit.
+    engine::Handle<engine::GameObject> fx;
     /// Magnitude of the push.
     float force = 100;
     /// Looked up on its first frame; may be absent (no push, no layer change).
@@ -37,7 +40,7 @@ public:
     /// Not hit yet.
     bool active = true;
 
-    /// rb and col := the rigid body and collider on this object.
+    /// rb and col := the rigid body and collider on this object; hides the debris.
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -45,7 +48,8 @@ public:
         t.Field("calculation", &Barrier::calculation)
             .Field("leftDirection", &Barrier::leftDirection)
             .Field("rightDirection", &Barrier::rightDirection)
-            .Field("force", &Barrier::force);
+            .Field("force", &Barrier::force)
+            .Field("fx", &Barrier::fx);
     }
 
 private:

@@ -18,12 +18,14 @@
 #include "player/PlayerController.h"
 #include "services/Analytics.h"
 #include "services/SoundManager.h"
+#include "services/Vibration.h"
 
 void FinishLine::Reflect(engine::TypeInfo<FinishLine>& t) {
     t.Field("jumpPoint", &FinishLine::jumpPoint)
         .Field("kickPoint", &FinishLine::kickPoint)
         .Field("boss", &FinishLine::boss)
         .Field("fx", &FinishLine::fx)
+        .Field("lineFx", &FinishLine::lineFx)
         .Field("minDistance", &FinishLine::minDistance)
         .Field("maxDistance", &FinishLine::maxDistance);
 }
@@ -34,7 +36,11 @@ void FinishLine::Stop() {
     engine::Log::Error("Stop");
 }
 
-void FinishLine::Start() { Finished = false; }
+void FinishLine::Start() {
+    Finished = false;
+    for (const engine::Handle<engine::GameObject>& effect : lineFx)
+        if (effect) effect->SetActive(false);
+}
 
 void FinishLine::Update() {
     if (!stop_) return;
@@ -51,8 +57,12 @@ void FinishLine::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject()->CompareTag(GameConst::Data().playertag)) return;
     const bool firstFinish = !Finished;
     Finished = true;
-    if (firstFinish)
+    if (firstFinish) {
         if (Analytics* analytics = Analytics::Instance()) analytics->LevelComplete();
+        for (const engine::Handle<engine::GameObject>& effect : lineFx)
+            if (effect) effect->SetActive(true);
+        Vibration::Play(Vibration::Kind::Finish);
+    }
     finishSequence = StartSequence(IEFinish(other));
 }
 

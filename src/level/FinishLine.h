@@ -69,6 +69,8 @@ public:
     engine::Handle<engine::Animator> boss;
     /// Celebration effects, activated at the kick.
     std::vector<engine::Handle<engine::GameObject>> fx;
+    /// Effects activated as the character crosses the line (the first crossing of the run).
+    std::vector<engine::Handle<engine::GameObject>> lineFx;
     /// Start of the landing range; its forward axis points along the run-out.
     engine::Handle<engine::Transform> minDistance;
     /// The farthest landing point (reached with Power 1 or more).

@@ -11,6 +11,7 @@
 #include "level/Kicker.h"
 #include "level/Patrol.h"
 #include "level/Scaler.h"
+#include "level/RisingText.h"
 #include "level/Spin.h"
 #include "level/TallGate.h"
 #include "level/WeightGate.h"
@@ -27,6 +28,7 @@ void RegisterLevelTypes() {
     engine::TypeRegistry::Register<Patrol>();
     engine::TypeRegistry::Register<Scaler>();
     engine::TypeRegistry::Register<Spin>();
+    engine::TypeRegistry::Register<RisingText>();
     engine::TypeRegistry::Register<TallGate>();
     engine::TypeRegistry::Register<WeightGate>();
     engine::TypeRegistry::Register<Gameplay>();

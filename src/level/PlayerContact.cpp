@@ -1,10 +1,10 @@
 #include "level/PlayerContact.h"
 
-#include "engine/platform/Handheld.h"
 #include "frame/GameConst.h"
+#include "player/CameraController.h"
 #include "player/Player.h"
-#include "playerdata/UserSettings.h"
 #include "services/SoundManager.h"
+#include "services/Vibration.h"
 
 bool PlayerContact::IsPlayer(const engine::Collider& other) {
     return other.GetTag() == GameConst::Data().playertag;
@@ -20,8 +20,8 @@ void PlayerContact::Play(const std::string& key, float volume) {
 
 void PlayerContact::Hit(const std::string& key) {
     Play(key, 1);
-    UserSettings* settings = UserSettings::Instance();
-    if (settings && settings->VibrateOn()) engine::Handheld::Vibrate();
+    Vibration::Play(Vibration::Kind::Hit);
+    if (CameraController* camera = CameraController::Instance->Get()) camera->Shake(CameraController::HIT_SHAKE);
 }
 
 void PlayerContact::Consume(const engine::Handle<engine::Collider>& col, const engine::Handle<engine::GameObject>& model,

@@ -22,7 +22,7 @@ public:
                         const engine::Handle<engine::GameObject>& fx);
     /// Plays a sound effect through the sound manager, if there is one.
     static void Play(const std::string& key, float volume = 1);
-    /// The character ran into a hazard: its sound at full volume, and a buzz of the phone while the
-    /// vibration setting is on.
+    /// The character ran into a hazard: its sound at full volume, a shake of the camera, and a rumble
+    /// of the phone or pad while the vibration setting is on.
     static void Hit(const std::string& key);
 };

@@ -13,6 +13,7 @@
 #include "player/Formula.h"
 #include "player/PlayerController.h"
 #include "services/Analytics.h"
+#include "services/Vibration.h"
 #include "track/Road.h"
 
 void Player::Reflect(engine::TypeInfo<Player>& t) {
@@ -103,7 +104,14 @@ void Player::UpdateWeight(float newWeight) {
 }
 
 void Player::OnKilled() {
-    if (deathCause_.empty()) deathCause_ = fell_ ? "fall" : weight_ <= 0 ? "girth" : "height";
+    if (deathCause_.empty()) {
+        deathCause_ = fell_ ? "fall" : weight_ <= 0 ? "girth" : "height";
+        // A killing formula is felt; a fall is not a hit, and the camera has already let go of it.
+        if (!fell_) {
+            if (CameraController* camera = CameraController::Instance->Get()) camera->Shake(CameraController::FATAL_SHAKE);
+            Vibration::Play(Vibration::Kind::Hit);
+        }
+    }
     const bool won = OnDeath && OnDeath();
     if (engine::Animator* machine = animator.Get()) machine->SetTrigger(AnimatorNames::FALL);
     // Once per run, and not for a body that already crossed the finish: that run is won.

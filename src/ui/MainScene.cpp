@@ -5,6 +5,15 @@
 #include "engine/tween/Tweens.h"
 #include "player/PlayerController.h"
 
+bool MainScene::RunBegun(engine::Handle<MainScene>& screen) {
+    if (!screen) {
+        engine::World* world = engine::World::Current();
+        screen = world ? world->FindObjectOfType<MainScene>() : nullptr;
+    }
+    const MainScene* found = screen.Get();
+    return found && found->HasRunBegun();
+}
+
 void MainScene::LateUpdate() {
     if (runBegun_) return;
     if (!controller_) {

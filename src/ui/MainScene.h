@@ -29,6 +29,9 @@ public:
 
     /// Whether the run has begun since this screen appeared.
     bool HasRunBegun() const { return runBegun_; }
+    /// Whether the run has begun on the screen `screen` holds, looking the screen up while it holds
+    /// none (the screen may load after the caller): how the HUD's pieces wait for the run.
+    static bool RunBegun(engine::Handle<MainScene>& screen);
 
     /// Watches for the run's beginning (see the top of this file).
     void LateUpdate() override;

@@ -30,12 +30,7 @@ void RunHud::LateUpdate() {
     if (!running_) {
         // The screen is looked up every frame before the run (it may load after this one); the rest
         // once, at the run's beginning, so the run itself costs no searches.
-        if (!main_) {
-            engine::World* world = engine::World::Current();
-            main_ = world ? world->FindObjectOfType<MainScene>() : nullptr;
-        }
-        const MainScene* screen = main_.Get();
-        if (!screen || !screen->HasRunBegun()) return;
+        if (!MainScene::RunBegun(main_)) return;
         running_ = true;
         FindRun();
         if (engine::GameObject* badge = gemGroup.Get()) badge->SetActive(true);

@@ -12,6 +12,8 @@
 #include "ui/Rate.h"
 #include "ui/ResultScene.h"
 #include "ui/RewardSkinScene.h"
+#include "ui/BodySizeLabel.h"
+#include "ui/ConfettiRain.h"
 #include "ui/RunHud.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopButton.h"
@@ -31,6 +33,8 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ResultScene>();
     engine::TypeRegistry::Register<RewardSkinScene>();
     engine::TypeRegistry::Register<RunHud>();
+    engine::TypeRegistry::Register<BodySizeLabel>();
+    engine::TypeRegistry::Register<ConfettiRain>();
     engine::TypeRegistry::Register<SettingsPanel>();
     engine::TypeRegistry::Register<ShopButton>();
     engine::TypeRegistry::Register<ShopItemView>();

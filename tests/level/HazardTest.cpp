@@ -9,7 +9,6 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Handheld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -18,6 +17,8 @@
 #include "level/Kicker.h"
 #include "level/LevelFixture.h"
 #include "playerdata/UserSettings.h"
+#include "services/Vibration.h"
+#include "support/FakeHaptics.h"
 
 namespace leveltest {
 namespace {
@@ -206,8 +207,8 @@ TEST_F(HazardTest, ABombAppliesItsFormulaToGirthThenHeight) {
     EXPECT_TRUE(body->lose);
 }
 
-// A hazard's hit buzzes the phone while the vibration setting is on, and only then (its sound plays
-// either way); a gem taken is no hit.
+// A hazard's hit rumbles the phone or pad while the vibration setting is on, and only then (its sound
+// plays either way); a gem taken is no hit.
 TEST_F(HazardTest, HitsVibrateOnlyWhileTheVibrationSettingIsOn) {
     MakeCharacter();
     MakeBarrier("-1", 3);
@@ -215,15 +216,17 @@ TEST_F(HazardTest, HitsVibrateOnlyWhileTheVibrationSettingIsOn) {
     gem->model = Child(gem, "Model");
     MakeBarrier("-1", 10);
     UserSettings::Instance()->VibrateOn(true);
-    engine::Handheld::Reset();
+    const auto rumbles = test::FakeHaptics::Install(world);
     Frames(1);
     Walk(8);  // through the first barrier and the gem
     EXPECT_EQ(Sounds(), (Strings{"punch", "collect"}));
-    EXPECT_EQ(engine::Handheld::VibrateCount(), 1);
+    ASSERT_EQ(rumbles->size(), 1u);
+    EXPECT_EQ(rumbles->front().strength, Vibration::HIT_STRENGTH);
+    EXPECT_EQ(rumbles->front().milliseconds, Vibration::HIT_MILLISECONDS);
     UserSettings::Instance()->VibrateOn(false);
     Walk(5);  // through the second barrier
     EXPECT_EQ(Sounds(), (Strings{"punch", "collect", "punch"}));
-    EXPECT_EQ(engine::Handheld::VibrateCount(), 1);
+    EXPECT_EQ(rumbles->size(), 1u);
 }
 
 class CutterTest : public HazardTest {
@@ -260,11 +263,19 @@ TEST_F(CutterTest, ACutDropsAPieceOfTheBodyUnderTheCharacterAndTracesCut) {
     const engine::SkinnedMeshRenderer* bone = body->GetBone();
     EXPECT_FLOAT_EQ(cutter->fx->GetBlendShapeWeight(0), bone->GetBlendShapeWeight(0));
     EXPECT_EQ(cutter->fx->materials, bone->materials);
-    // Under the character, at the piece's own height (the exact point has its own test).
+    // It starts under the character (the exact point has its own test), flies off to the side a
+    // dead-centre cut sends it (the blade's right) and back, over the track, and lands at the height it
+    // started from.
+    const float cutZ = capsule->GetTransform()->GetPosition().z;
+    Frames(4);
+    const Vector3 flying = cutter->fx->GetTransform()->GetPosition();
+    EXPECT_GT(flying.y, 0.3f + 0.5f) << "in the air";
+    Frames(static_cast<int>(Cutter::PIECE_TIME * 60) + 2);
     const Vector3 at = cutter->fx->GetTransform()->GetPosition();
-    EXPECT_NEAR(at.x, 0, 1e-4);
-    EXPECT_NEAR(at.y, 0.3f, 1e-4);
-    EXPECT_LT(at.z, capsule->GetTransform()->GetPosition().z);
+    EXPECT_NEAR(at.x, Cutter::PIECE_SIDE, 1e-3);
+    EXPECT_NEAR(at.y, 0.3f, 1e-3);
+    EXPECT_LT(at.z, cutZ - Cutter::PIECE_BACK + 0.1f);
+    EXPECT_FALSE(cutter->pieceFlight.IsActive()) << "landed";
 }
 
 TEST_F(CutterTest, ThePieceIsPlacedFromTheCapsulePointNearestTheHead) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/RunReport.h"
 #include "engine/animation/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "player/CameraController.h"
 #include "player/ConnectBone.h"
 #include "player/PlayerFixture.h"
@@ -167,6 +173,69 @@ TEST_F(PlayerRigTest, CameraFollowsHeightAndDepthKeepsItsSideAndRetargetsWithout
     boss->GetTransform()->SetPosition({3, 4, 60});
     world.Frame(FRAME);
     EXPECT_EQ(camera->GetPosition(), (Vector3{2, 11, 12}));
+}
+
+// The shake is a fixed wobble: the same at the same time into it, fading to nothing by SHAKE_TIME,
+// never farther than its strength allows.
+TEST_F(PlayerRigTest, AShakeIsAFixedCurveThatFadesOut) {
+    float largest = 0;
+    float previousPeak = 1e9f;
+    for (int window = 0; window < 5; ++window) {
+        float peak = 0;
+        for (int i = 0; i < 7; ++i) {
+            const float t = (window * 7 + i) * CameraController::SHAKE_TIME / 35;
+            const Vector3 offset = CameraController::ShakeOffset(1, t);
+            EXPECT_EQ(offset, CameraController::ShakeOffset(1, t)) << "no randomness";
+            EXPECT_EQ(offset.z, 0) << "never towards or away from the character";
+            EXPECT_LE(offset.Magnitude(), CameraController::SHAKE_AMPLITUDE * 1.23f);
+            const Vector3 half = CameraController::ShakeOffset(0.5f, t);
+            EXPECT_NEAR(half.x, offset.x * 0.5f, 1e-6);
+            peak = std::max(peak, offset.Magnitude());
+        }
+        EXPECT_LT(peak, previousPeak) << "window " << window << " shakes less than the one before";
+        previousPeak = peak;
+        largest = std::max(largest, peak);
+    }
+    EXPECT_GT(largest, CameraController::SHAKE_AMPLITUDE * 0.5f) << "a full shake is seen";
+    for (const float t : {CameraController::SHAKE_TIME, 1.0f, -0.1f})
+        EXPECT_EQ(CameraController::ShakeOffset(1, t), Vector3{}) << t;
+    EXPECT_EQ(CameraController::ShakeOffset(0, 0.05f), Vector3{});
+}
+
+// Shaken or not, the camera's object goes exactly where it follows, frame after frame, and the run
+// report's transforms hash cannot tell the runs apart; only the view wobbles, and a weaker shake during
+// a stronger one does not cut it short.
+TEST_F(PlayerRigTest, AShakeMovesTheViewNeverTheCameraObject) {
+    auto run = [this](bool shake) {
+        engine::World own;
+        GameObject* character = GameObject::Create("Character");
+        GameObject* cameraObject = GameObject::Create("Camera");
+        cameraObject->GetTransform()->SetPosition({2, 6, -8});
+        auto* view = cameraObject->AddComponent<engine::Camera>();
+        auto* follow = cameraObject->AddComponent<CameraController>();
+        follow->SetTarget(character);
+        std::vector<Vector3> places;
+        float seen = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (shake && frame == 5) follow->Shake(CameraController::FATAL_SHAKE);
+            if (shake && frame == 8) follow->Shake(CameraController::HIT_SHAKE);
+            character->GetTransform()->SetPosition({0.1f * frame, 1, 0.5f * frame});
+            own.Frame(FRAME);
+            places.push_back(cameraObject->GetTransform()->GetPosition());
+            if (frame == 12) seen = view->viewOffset.Magnitude();
+            if (shake && frame == 6) {
+                EXPECT_GT(view->viewOffset.Magnitude(), 0) << "the view moves at once";
+            }
+        }
+        EXPECT_EQ(view->viewOffset, Vector3{}) << "settled by the end";
+        return std::make_tuple(places, seen, app::RunReport::TransformsHash(own));
+    };
+    const auto [still, stillSeen, stillHash] = run(false);
+    const auto [shaken, shakenSeen, shakenHash] = run(true);
+    EXPECT_EQ(shaken, still);
+    EXPECT_EQ(shakenHash, stillHash);
+    EXPECT_EQ(stillSeen, 0);
+    EXPECT_GT(shakenSeen, 0) << "still shaking a little after the weaker hit";
 }
 
 TEST_F(PlayerRigTest, CameraInstanceIsTheLatestAndClearsOnlyWithIt) {

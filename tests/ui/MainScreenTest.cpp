@@ -47,6 +47,8 @@
 #include "ui/PauseMenu.h"
 #include "ui/Rate.h"
 #include "ui/ResultScene.h"
+#include "level/WeightGate.h"
+#include "ui/BodySizeLabel.h"
 #include "ui/RunHud.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopButton.h"
@@ -580,6 +582,47 @@ TEST_F(MainContentTest, DuringTheRunTheBarFillsTowardsTheNextDotAndTheRunsGemsCo
     ASSERT_LT(progress, 1);
     EXPECT_NEAR(hud->Progress(), progress, 0.02f);
     EXPECT_NEAR(fill->fillAmount, laidOut + 0.25f * progress, 0.01f);
+}
+
+// The shipped screen's size label: over the head, the body's number, red while the next row ahead
+// holds a gate that would kill, white again once that row is behind.
+TEST_F(MainContentTest, TheBodysNumberFollowsTheHeadAndTurnsRedBeforeAKillingRow) {
+    ASSERT_TRUE(Load(3));
+    auto* size = world.FindObjectOfType<BodySizeLabel>();
+    ASSERT_TRUE(size && size->label);
+    engine::Text* number = size->label.Get();
+    // Row 1 at z 4: a harmless pair. Row 2 at z 9: a "-20" girth gate beside a blue one, which kills
+    // the starting girth of 20. Nothing after.
+    for (float x : {-2.2f, 2.2f}) Place<WeightGate>("Gate", 4, x)->calculation = "+10";
+    Place<WeightGate>("Gate", 9, -2.2f)->calculation = "+10";
+    Place<WeightGate>("Gate", 9, 2.2f)->calculation = "-40";
+    Frames(2);
+    EXPECT_FALSE(number->GetGameObject()->IsActiveInHierarchy()) << "hidden before the run";
+
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};  // straight on, between the gates
+    Frames(2);
+    ASSERT_TRUE(number->GetGameObject()->IsActiveInHierarchy());
+    EXPECT_EQ(number->text, "20");
+    EXPECT_FALSE(size->InDanger()) << "row 1 cannot kill";
+    EXPECT_EQ(number->color, size->safeColor);
+    // Over the head: the label's anchor is the head's place on the screen, a little higher.
+    const engine::Vector3 head = body->head->GetTransform()->GetPosition();
+    const engine::Vector3 at = engine::Camera::Main()->WorldToViewportPoint(head);
+    auto* rect = number->GetGameObject()->GetComponent<engine::RectTransform>();
+    EXPECT_NEAR(rect->anchorMin.x, at.x, 0.02f);
+    EXPECT_GT(rect->anchorMin.y, at.y);
+    EXPECT_LT(rect->anchorMin.y, at.y + 0.15f);
+
+    // Past row 1 (between its gates, so nothing changes), row 2 is next: red.
+    while (character->GetTransform()->GetPosition().z < 5.5f) Frames(1);
+    EXPECT_TRUE(size->InDanger());
+    EXPECT_EQ(number->color, size->dangerColor);
+    EXPECT_EQ(number->text, "20");
+    // Past row 2 there is no row left: white again.
+    while (character->GetTransform()->GetPosition().z < 10.5f) Frames(1);
+    EXPECT_FALSE(size->InDanger());
+    EXPECT_EQ(number->color, size->safeColor);
 }
 
 // --- The Back key ------------------------------------------------------------------------------------

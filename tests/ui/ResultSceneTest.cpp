@@ -40,6 +40,7 @@
 #include "shop/ShopManager.h"
 #include "ui/CollectAnimation.h"
 #include "ui/OnScreen.h"
+#include "ui/ConfettiRain.h"
 #include "ui/ResultScene.h"
 
 using engine::AdsSdk;
@@ -710,11 +711,36 @@ TEST_F(ResultContentTest, AWinShowsTheScreenAtOnce) {
     EXPECT_TRUE(screen->screenGroup->interactable && screen->screenGroup->blocksRaycasts);
 }
 
+// Confetti rains over the win screen (the lose screen has none), never takes a press, and is gone
+// some seconds after its time is up.
+TEST_F(ResultContentTest, TheWinScreenRainsConfettiForAWhile) {
+    FinishLine::Finished = true;
+    ASSERT_TRUE(Load());
+    auto* rain = screen->GetComponentInChildren<ConfettiRain>(true);
+    ASSERT_NE(rain, nullptr) << "content/Scenes/Result.json has its confetti";
+    bool inWinGroup = false;
+    for (const GameObject* at = rain->GetGameObject(); at; at = at->GetParent())
+        inWinGroup = inWinGroup || at == screen->winGroup.Get();
+    EXPECT_TRUE(inWinGroup);
+    Frames(2);
+    EXPECT_EQ(rain->PieceCount(), rain->count);
+    EXPECT_GT(rain->FallingCount(), rain->count / 4) << "some show at once";
+    for (const engine::Image* strip : rain->GetComponentsInChildren<engine::Image>(true))
+        EXPECT_FALSE(strip->raycastTarget);
+    RunFor(rain->duration * 0.5f);
+    EXPECT_GT(rain->FallingCount(), rain->count / 4) << "still falling";
+    RunFor(rain->duration * 0.5f + 1920 / rain->minSpeed + 1);
+    EXPECT_EQ(rain->FallingCount(), 0) << "all fallen out";
+}
+
 TEST_F(ResultContentTest, ALossShowsTheLoseGroupWhoseReplayStartsANewRun) {
     FinishLine::Finished = false;
     Gem::Earned = 5;
     ASSERT_TRUE(Load());
     EXPECT_FALSE(screen->winGroup->IsActiveInHierarchy());
+    if (auto* rain = screen->GetComponentInChildren<ConfettiRain>(true)) {
+        EXPECT_EQ(rain->PieceCount(), 0) << "no confetti";
+    }
     ASSERT_TRUE(screen->loseGroup->IsActiveInHierarchy());
     engine::Button* replay = nullptr;
     for (engine::Button* button : screen->loseGroup->GetComponentsInChildren<engine::Button>())

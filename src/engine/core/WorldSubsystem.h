@@ -26,6 +26,7 @@ enum class SubsystemOrder {
     AdsClock,
     Animation,
     Audio,
+    Haptics,
     Renderer,
     UiRenderer,
     DebugGui,

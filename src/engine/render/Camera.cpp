@@ -65,12 +65,17 @@ Matrix4x4 Camera::GetWorldToCameraMatrix() const {
     const Transform* t = GetTransform();
     // Into the camera's own axes (+z ahead), then mirror z: GL's view space looks down −z.
     return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Rotate(Quaternion::Inverse(t->GetRotation())) *
-           Matrix4x4::Translate(-t->GetPosition());
+           Matrix4x4::Translate(-GetViewPosition());
 }
 
 Matrix4x4 Camera::GetCameraToWorldMatrix() const {
     const Transform* t = GetTransform();
-    return Matrix4x4::TRS(t->GetPosition(), t->GetRotation(), Vector3::One()) * Matrix4x4::Scale({1, 1, -1});
+    return Matrix4x4::TRS(GetViewPosition(), t->GetRotation(), Vector3::One()) * Matrix4x4::Scale({1, 1, -1});
+}
+
+Vector3 Camera::GetViewPosition() const {
+    const Transform* t = GetTransform();
+    return t->GetPosition() + t->GetRotation() * viewOffset;
 }
 
 void Camera::HalfExtentsAtUnitDepth(float& halfWidth, float& halfHeight) const {

@@ -80,6 +80,10 @@ public:
     /// opaque geometry is drawn, before transparent surfaces (which write no depth). Read back with
     /// Renderer::ReadDepthTexture as linear depths; switching it off frees the texture. Off costs nothing.
     bool depthTexture = false;
+    /// Moves what the camera draws from, in the camera's own axes (metres), without moving its object:
+    /// a shake that nothing reading transforms (physics, run reports) sees. Code only, not content;
+    /// the screen conversions below leave it out, so a tap lands where the unshaken view has it.
+    Vector3 viewOffset;
 
     /// The first enabled camera on an object tagged MAIN_CAMERA_TAG, searching the loaded scenes (and
     /// the objects kept across loads) in hierarchy order; nullptr when there is none. Walks the scene
@@ -105,6 +109,8 @@ public:
     Matrix4x4 GetWorldToCameraMatrix() const;
     /// Camera (view) space → world: the inverse of GetWorldToCameraMatrix.
     Matrix4x4 GetCameraToWorldMatrix() const;
+    /// Where the camera draws from: its position moved by viewOffset.
+    Vector3 GetViewPosition() const;
 
     // --- Conversions ---------------------------------------------------------------------------
     /// The world point under screen pixel (x, y) at depth z in front of the camera: with z = 5.5 the

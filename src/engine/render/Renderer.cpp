@@ -240,7 +240,7 @@ void Renderer::Render() {
 
         pass.view = camera->GetWorldToCameraMatrix();
         pass.projection = camera->GetProjectionMatrix();
-        pass.cameraPosition = camera->GetTransform()->GetPosition();
+        pass.cameraPosition = camera->GetViewPosition();
         pass.cameraForward = camera->GetTransform()->Forward();
         pass.sky = camera->clearFlags == CameraClearFlags::Skybox;
 
