@@ -605,6 +605,9 @@ int RunApplication(int argc, const char* const* argv, const WorldSetup& setup) {
         windowOptions.fullscreen = options.fullscreen;
         if (options.width > 0) windowOptions.width = options.width;
         if (options.height > 0) windowOptions.height = options.height;
+        // Laid out for a portrait phone: a wider window shows the game as a centred column.
+        windowOptions.columnAspect = static_cast<float>(engine::WindowOptions::DEFAULT_WIDTH) /
+                                     static_cast<float>(engine::WindowOptions::DEFAULT_HEIGHT);
         windowOptions.onPauseChanged = [pauseTarget](bool paused) {
             if (*pauseTarget) (*pauseTarget)->OnPauseChanged(paused);
         };

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/input/InputSource.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 
@@ -32,6 +33,12 @@ struct WindowOptions {
     bool offscreen = false;
     /// Swaps wait for the display's refresh (ignored offscreen).
     bool vsync = true;
+    /// The widest the game's picture gets, as width / height: a wider window (or page) shows it as a
+    /// centred column of this shape, the full height, with sideColor beside it. Screen and the pointer
+    /// then count the column's pixels alone. 0 or less: the picture fills the window.
+    float columnAspect = 0;
+    /// What fills the window beside the column.
+    Color sideColor{0x14 / 255.0f, 0x18 / 255.0f, 0x21 / 255.0f};
     /// Runs with the new state whenever the window loses focus or is minimised (true) and when it
     /// comes back (false), never twice in a row with the same state.
     std::function<void(bool paused)> onPauseChanged;
@@ -55,7 +62,8 @@ public:
     /// and keys go to the input source. With a DebugGui attached (DebugGui::AttachWindow) the mouse goes
     /// to it as well, and a press it takes (one on its buttons) goes to it alone, with its release.
     void PollEvents();
-    /// Shows the frame drawn since the last swap (offscreen: finishes it).
+    /// Shows the frame drawn since the last swap (offscreen: finishes it). The frame is drawn at the
+    /// drawable's bottom-left corner at the picture's size; a column is moved to the middle here.
     void SwapBuffers();
 
     bool IsOffscreen() const { return options_.offscreen; }
@@ -63,9 +71,14 @@ public:
     void SetFullscreen(bool fullscreen);
     /// Whether the window is unfocused or minimised (the application is paused).
     bool IsPaused() const { return paused_; }
-    /// The drawable in pixels (what Screen reports too).
+    /// The game's picture in pixels (what Screen reports too): the whole drawable, or its column.
     int GetDrawableWidth() const { return drawableWidth_; }
     int GetDrawableHeight() const { return drawableHeight_; }
+    /// Where the picture shows, in the window's drawable pixels from its bottom-left (x is the width
+    /// of the side to the column's left; 0 when the picture fills the window).
+    int GetColumnLeft() const { return columnLeft_; }
+    /// The whole drawable's width in pixels, sides included.
+    int GetWindowPixelWidth() const { return windowPixelWidth_; }
 
     /// A source of the live pointer (left mouse button or first finger, in drawable pixels from the
     /// bottom-left) and keys, fed by PollEvents; give it to the InputSystem. It must not outlive the
@@ -81,6 +94,8 @@ private:
     /// In the browser: sizes the canvas to the page's portrait column; true when its size changed.
     bool FitCanvas();
     void RefreshDrawableSize();
+    /// Moves the picture drawn at the bottom-left corner into the centred column and fills the sides.
+    void ShowColumn();
     void SetPaused(bool paused);
 
     std::unique_ptr<Impl> impl_;
@@ -91,6 +106,8 @@ private:
     bool focused_ = true;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
+    int columnLeft_ = 0;
+    int windowPixelWidth_ = 0;
     /// Set and cleared by DebugGui::AttachWindow and the GUI's destruction.
     DebugGui* debugGui_ = nullptr;
     /// The left button's current press went to the debug GUI: its release is the GUI's too.
