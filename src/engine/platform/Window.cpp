@@ -16,6 +16,7 @@
 #include "engine/ui/DebugGui.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>  // EMSCRIPTEN_KEEPALIVE: the page calls in when it is hidden
 #include <emscripten/html5.h>
 #endif
 
@@ -134,9 +135,23 @@ private:
     std::shared_ptr<LiveInput> input_;
 };
 
+#ifdef __EMSCRIPTEN__
+namespace {
+/// The window the page's hide and close reach (one window at a time).
+Window* pageWindow = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_page_hidden() {
+    if (pageWindow) pageWindow->PageHidden();
+}
+#endif
+
 Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+    if (pageWindow == this) pageWindow = nullptr;
+#endif
     // The GUI's GL objects go while the context still exists (it is deleted with impl_).
     if (debugGui_) debugGui_->OnWindowClosed();
 }
@@ -228,6 +243,9 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
     }
 
     self->fullscreen_ = !o.offscreen && o.fullscreen;
+#ifdef __EMSCRIPTEN__
+    pageWindow = self.get();
+#endif
     self->FitCanvas();
     self->RefreshDrawableSize();
     Log::Info(std::string("window: ") + (o.offscreen ? "offscreen " : "") + std::to_string(self->drawableWidth_) +
@@ -290,6 +308,11 @@ void Window::SetPaused(bool paused) {
         if (debugGui_) debugGui_->PointerLost();
     }
     if (options_.onPauseChanged) options_.onPauseChanged(paused);
+}
+
+void Window::PageHidden() {
+    minimised_ = true;
+    SetPaused(true);
 }
 
 void Window::SetFullscreen(bool fullscreen) {

@@ -62,6 +62,10 @@ public:
     /// and keys go to the input source. With a DebugGui attached (DebugGui::AttachWindow) the mouse goes
     /// to it as well, and a press it takes (one on its buttons) goes to it alone, with its release.
     void PollEvents();
+    /// The page was hidden or is going away (the browser's page calls it on visibilitychange and
+    /// pagehide): pauses at once, as minimising does. No frame runs after either, so SDL's own event
+    /// for it would wait in the queue until the page came back. Showing the page again resumes.
+    void PageHidden();
     /// Shows the frame drawn since the last swap (offscreen: finishes it). The frame is drawn at the
     /// drawable's bottom-left corner at the picture's size; a column is moved to the middle here.
     void SwapBuffers();

@@ -261,6 +261,21 @@ TEST_F(WindowTest, AWindowNoWiderThanTheColumnIsAllPicture) {
     }
 }
 
+TEST_F(WindowTest, AHiddenPagePausesAtOnceAndShowingItResumes) {
+    PushButton(SDL_MOUSEBUTTONDOWN, 10, 10);
+    Poll();
+    // Called from the page's event, between frames: no event pump runs until the page is back.
+    window->PageHidden();
+    EXPECT_TRUE(window->IsPaused());
+    EXPECT_EQ(pauses, (std::vector<bool>{true}));
+    // The event SDL queued for the same hide comes when the page is back, before the one for showing.
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_FALSE(Poll().pointerDown);
+    EXPECT_FALSE(window->IsPaused());
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
 TEST_F(WindowTest, ClosingTheWindowAsksTheApplicationToQuit) {
     EXPECT_FALSE(Application::IsQuitRequested());
     SDL_Event quit{};
