@@ -4,9 +4,11 @@
   browser_test.py SITE_FOLDER NATIVE_GAME
 
 Runs, each in a fresh browser profile: an autoplayed level 1 that must end as the native
-`--headless --autoplay --level 1` run of the same seed does (outcome, gems, height, girth); a first
-load that shows a drawn frame and logs no console error; level 1 played to a win by touch, after
-which a reload must find level 2 saved; a second visit with the network gone (the service worker's
+`--headless --autoplay --level 1` run of the same seed does (outcome, gems, height, girth); a frame of
+that run that must look as the native `--offscreen` run's; a first load that shows a drawn frame and
+logs no console error; level 1 played to a win by touch, after which a reload must find level 2
+saved; a win whose page closes the moment it is saved, still there when the page opens again; a
+second visit with the network gone (the service worker's
 files); and a browser without IndexedDB, which gets a notice and a game that still runs. Prints
 "N passed, N failed" last.
 """
