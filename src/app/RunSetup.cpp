@@ -247,6 +247,9 @@ std::optional<RunInputs> SetUpRun(const LaunchOptions& options, const WorldSetup
         windowOptions.fullscreen = options.fullscreen;
         if (options.width > 0) windowOptions.width = options.width;
         if (options.height > 0) windowOptions.height = options.height;
+        // Laid out for a portrait phone: a wider window shows the game as a centred column.
+        windowOptions.columnAspect = static_cast<float>(engine::WindowOptions::DEFAULT_WIDTH) /
+                                     static_cast<float>(engine::WindowOptions::DEFAULT_HEIGHT);
         windowOptions.onPauseChanged = std::move(onPauseChanged);
         std::string error;
         window = engine::Window::Open(std::move(windowOptions), error);

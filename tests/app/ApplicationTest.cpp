@@ -475,6 +475,28 @@ TEST_F(RunApplicationTest, AnOffscreenRunRendersAndItsScreenshotIsOfTheLastFrame
     EXPECT_EQ(engine::Screen::Width(), engine::Screen::DEFAULT_WIDTH);
 }
 
+TEST_F(RunApplicationTest, ALandscapeWindowLaysTheGameOutForItsPortraitColumn) {
+    engine::Camera* camera = nullptr;
+    extraSetup = [&](engine::World& world) { camera = AddSolidCamera(world, FRAME_COLOURS[1]); };
+    int screenWidth = 0, screenHeight = 0;
+    record.onUpdate = [&](int) {
+        screenWidth = engine::Screen::Width();
+        screenHeight = engine::Screen::Height();
+    };
+    const fs::path shot = tmp / "landscape.png";
+    ASSERT_EQ(Run({"--offscreen", "--size", "1280x720", "--frames", "2", "--screenshot", shot.string(), "--data-dir",
+                   data.string()}),
+              0);
+    // 720 × 9 / 16: the game's picture is a phone's shape, whatever the window's.
+    EXPECT_EQ(screenWidth, 405);
+    EXPECT_EQ(screenHeight, 720);
+    std::string why;
+    std::optional<engine::Texture2D> picture = engine::Png::Read(shot, &why);
+    ASSERT_TRUE(picture) << why;
+    EXPECT_EQ(picture->Width(), 405);
+    EXPECT_EQ(picture->GetPixel(404, 719), FRAME_COLOURS[1].ToColor32());
+}
+
 TEST_F(RunApplicationTest, AnOffscreenRunQuitByTheGameStillWritesItsLastFrame) {
     engine::Camera* camera = nullptr;
     extraSetup = [&](engine::World& world) { camera = AddSolidCamera(world, engine::Color::Black()); };

@@ -4,13 +4,16 @@
   browser_test.py SITE_FOLDER NATIVE_GAME
 
 Runs, each in a fresh browser profile: an autoplayed level 1 that must end as the native
-`--headless --autoplay --level 1` run of the same seed does (outcome, gems, height, girth); a first
-load that shows a drawn frame and logs no console error; level 1 played to a win by touch, after
-which a reload must find level 2 saved; a second visit with the network gone (the service worker's
+`--headless --autoplay --level 1` run of the same seed does (outcome, gems, height, girth); a frame of
+that run that must look as the native `--offscreen` run's; a first load that shows a drawn frame and
+logs no console error; level 1 played to a win by touch, after which a reload must find level 2
+saved; a win whose page closes the moment it is saved, still there when the page opens again; a
+second visit with the network gone (the service worker's
 files); and a browser without IndexedDB, which gets a notice and a game that still runs. Prints
 "N passed, N failed" last.
 """
 
+import base64
 import functools
 import http.server
 import json
@@ -114,9 +117,10 @@ def console_errors(driver):
     return [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
 
 
-def distinct_colours(png):
-    """Colours in a sample of an 8-bit RGB(A) PNG's pixels (what Chromium's screenshots are)."""
-    assert png[:8] == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG"
+def decode_png(png):
+    """An 8-bit RGB(A) PNG (what Chromium's screenshots and the game's are) as (width, height,
+    channels, rows of bytes)."""
+    assert png[:8] == b"\x89PNG\r\n\x1a\n", "the picture is not a PNG"
     pos, idat, width, height, channels = 8, b"", 0, 0, 0
     while pos < len(png):
         length, kind = struct.unpack(">I4s", png[pos:pos + 8])
@@ -148,6 +152,12 @@ def distinct_colours(png):
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
         rows.append(bytes(line))
         previous = line
+    return width, height, channels, rows
+
+
+def distinct_colours(png):
+    """Colours in a sample of a PNG's pixels."""
+    width, height, channels, rows = decode_png(png)
     return {rows[y][x * channels:x * channels + 3] for y in range(0, height, 7) for x in range(0, width, 7)}
 
 
@@ -176,6 +186,63 @@ def test_autoplay_matches_native(base, game, profile):
             assert got[key] == expected[key], f"{key}: the browser's run gave {got[key]!r}, the native run {expected[key]!r}"
     finally:
         driver.quit()
+
+
+# A moment of level 1 both versions draw: the autoplayed character a few seconds down the road, gates
+# and gems in view.
+COMPARED_FRAME = 200
+# How far the browser's frame may stray from the desktop's: the mean over every channel of every
+# pixel, and the share of pixels with a channel more than PIXEL_STEP apart. Both draw the same scene
+# with the same shaders; what differs is the rasteriser (Mesa's llvmpipe, Chromium's SwiftShader), so
+# a few edge pixels land apart. Measured: 0.07 and 0.06 % for this frame, while the desktop's next
+# frame (1/60 s on) is already 0.51 and 0.9 % away, and five frames on 2.0 and 3.3 %; a missing
+# object, a wrong colour, a shifted camera or the wrong size is further still.
+MEAN_DIFFERENCE = 0.3
+PIXEL_STEP = 16
+STRAY_SHARE = 0.003
+
+
+def frame_difference(first, second):
+    """(mean absolute difference per channel, share of pixels with a channel more than PIXEL_STEP
+    apart) of two PNGs of one size."""
+    w1, h1, c1, rows1 = decode_png(first)
+    w2, h2, c2, rows2 = decode_png(second)
+    assert (w1, h1) == (w2, h2), f"the pictures differ in size: {w1}x{h1} and {w2}x{h2}"
+    total = stray = 0
+    for row1, row2 in zip(rows1, rows2):
+        for x in range(w1):
+            a, b = row1[x * c1:x * c1 + 3], row2[x * c2:x * c2 + 3]
+            d = [abs(a[i] - b[i]) for i in range(3)]
+            total += sum(d)
+            stray += max(d) > PIXEL_STEP
+    return total / (w1 * h1 * 3), stray / (w1 * h1)
+
+
+def native_frame(game, frame):
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, "frame.png")
+        subprocess.run([game, "--offscreen", "--autoplay", "--level", "1", "--seed", str(SEED), "--frames", str(frame),
+                        "--screenshot", shot, "--data-dir", os.path.join(folder, "data")], check=True,
+                       capture_output=True, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
+        with open(shot, "rb") as f:
+            return f.read()
+
+
+def test_level_1_looks_as_on_the_desktop(base, game, profile):
+    expected = native_frame(game, COMPARED_FRAME)
+    driver = start_browser(profile)
+    try:
+        driver.get(f"{base}/?level=1&seed={SEED}&autoplay=1&frames={COMPARED_FRAME}&screenshot=1")
+        encoded = wait_for(driver, "try { var b = FS.readFile('/tmp/screenshot.png'), s = ''; "
+                           "for (var i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192)); "
+                           "return btoa(s); } catch (e) { return null; }", RUN_SECONDS, "the browser's frame")
+    finally:
+        driver.quit()
+    mean, share = frame_difference(base64.b64decode(encoded), expected)
+    assert mean <= MEAN_DIFFERENCE and share <= STRAY_SHARE, \
+        f"frame {COMPARED_FRAME} of level 1 differs from the desktop's: mean difference {mean:.2f} (at most " \
+        f"{MEAN_DIFFERENCE}), {share:.2%} of pixels more than {PIXEL_STEP} apart (at most {STRAY_SHARE:.1%})"
+    print(f"      frame {COMPARED_FRAME}: mean difference {mean:.2f}, {share:.2%} of pixels more than {PIXEL_STEP} apart")
 
 
 def test_first_load_draws_without_errors(base, profile):
@@ -208,6 +275,34 @@ def test_touch_win_is_saved_across_a_reload(base, profile):
         time.sleep(2)
         open_game(driver, base + "/")
         assert saved_level(driver) == 2, f"after a reload the saved level is {saved_level(driver)}"
+    finally:
+        driver.quit()
+
+
+def test_a_win_just_before_closing_is_saved(base, profile):
+    driver = start_browser(profile)
+    try:
+        # The page goes the moment the won level reaches the saves folder, from the frame that wrote
+        # it, and opens again at once: the copy to IndexedDB that the save began finishes in a
+        # callback the closed page never runs, so only what the page kept as it went can bring it back.
+        leave = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            addEventListener("load", function () {
+              var after = Module.postMainLoop;
+              Module.postMainLoop = function () {
+                after();
+                var text = null;
+                try { text = FS.readFile("%s", {encoding: "utf8"}); } catch (e) {}
+                if (text && JSON.parse(JSON.parse(text).values["user.dat"].string).level === 2) {
+                  Module.postMainLoop = after;
+                  location.replace("about:blank");
+                }
+              };
+            });""" % PREFS_FILE})
+        driver.get(f"{base}/?level=1&seed={SEED}&autoplay=1")
+        wait_for(driver, "return location.href === 'about:blank'", RUN_SECONDS, "the win to be written")
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": leave["identifier"]})
+        open_game(driver, base + "/")
+        assert saved_level(driver) == 2, f"the page closed as level 2 was saved; after a reload the level is {saved_level(driver)}"
     finally:
         driver.quit()
 
@@ -251,8 +346,10 @@ def main():
     server = serve(site)
     base = f"http://127.0.0.1:{server.server_address[1]}"
     tests = [("autoplayed level 1 ends as the native run does", lambda p: test_autoplay_matches_native(base, game, p)),
+             ("level 1's frame looks as the desktop's", lambda p: test_level_1_looks_as_on_the_desktop(base, game, p)),
              ("the first load draws a frame and logs no console error", lambda p: test_first_load_draws_without_errors(base, p)),
              ("level 1 won by touch is level 2 after a reload", lambda p: test_touch_win_is_saved_across_a_reload(base, p)),
+             ("a win just before the page closes is saved", lambda p: test_a_win_just_before_closing_is_saved(base, p)),
              ("a second visit plays with the network gone", lambda p: test_second_visit_plays_offline(base, p)),
              ("without storage the page says so and plays on",
               lambda p: test_a_browser_without_storage_says_so_and_plays_on(base, p))]

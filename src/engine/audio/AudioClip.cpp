@@ -1,12 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"
+#include "engine/log/ReadAll.h"
 
 namespace engine {
 
@@ -127,14 +127,41 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name, std::span<
                                              std::move(samples));
 }
 
+std::vector<int16_t> AudioClip::ConvertedTo(int frequency, int channels) const {
+    frequency = std::clamp(frequency, MIN_FREQUENCY, MAX_FREQUENCY);
+    const size_t outChannels = static_cast<size_t>(std::clamp(channels, 1, 2));
+    const size_t inChannels = static_cast<size_t>(channels_), frames = GetSampleCount();
+    if ((frequency == frequency_ && outChannels == inChannels) || frames == 0) return samples_;
+    const size_t outFrames = static_cast<size_t>(
+        std::llround(static_cast<double>(frames) * frequency / static_cast<double>(frequency_)));
+    std::vector<int16_t> out(outFrames * outChannels);
+    // One sample of frame `f` in the output's channel `c`.
+    auto sample = [&](size_t f, size_t c) -> float {
+        const int16_t* frame = &samples_[std::min(f, frames - 1) * inChannels];
+        if (inChannels == outChannels) return frame[c];
+        return inChannels == 1 ? frame[0] : (static_cast<float>(frame[0]) + static_cast<float>(frame[1])) * 0.5f;
+    };
+    // Whole-number steps keep the position exact however long the clip: frame i of the output sits
+    // at i × frequency_ / frequency frames of this clip.
+    for (size_t i = 0; i < outFrames; ++i) {
+        const uint64_t scaled = static_cast<uint64_t>(i) * static_cast<uint64_t>(frequency_);
+        const size_t at = static_cast<size_t>(scaled / static_cast<uint64_t>(frequency));
+        const float t = static_cast<float>(scaled % static_cast<uint64_t>(frequency)) / static_cast<float>(frequency);
+        for (size_t c = 0; c < outChannels; ++c) {
+            const float a = sample(at, c), b = sample(at + 1, c);
+            out[i * outChannels + c] = static_cast<int16_t>(std::lround(a + (b - a) * t));
+        }
+    }
+    return out;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
     const fs::path path = Resources::PathOf(name, ".wav");
     if (path.empty()) return nullptr;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(path, bytes)) {
         Log::Error(path.string() + ": cannot be read");
         return nullptr;
     }

@@ -50,6 +50,11 @@ public:
     float GetLength() const { return static_cast<float>(GetSampleCount()) / static_cast<float>(frequency_); }
     /// The samples, interleaved by channel.
     const std::vector<int16_t>& GetData() const { return samples_; }
+    /// The samples at another sample rate and channel count (1 or 2, clamped; interleaved), each frame
+    /// on the straight line between the two frames of this clip around its time, mono doubled into
+    /// both channels and stereo averaged into one. The length in seconds is kept (rounded to a frame);
+    /// a rate outside the limits above is clamped. The clip's own rate and channels give a copy.
+    std::vector<int16_t> ConvertedTo(int frequency, int channels) const;
     /// Unique per clip made in this process, never reused (backends key their converted copies by it).
     uint64_t GetId() const { return id_; }
 

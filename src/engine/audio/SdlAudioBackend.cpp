@@ -69,17 +69,24 @@ struct SdlAudioBackend::Impl {
             Mix_FreeChunk(item.second.chunk);
             return true;
         });
+        // Rate and channels (up to stereo) are changed here, SDL changing only the sample format if the
+        // device's is not 16-bit, or the channels of a surround device: its resampler filters every
+        // sample over many neighbours and its channel converters go through floats, which took a
+        // quarter of a second for the music in the browser, while these clips sound the same with
+        // straight lines between samples.
+        const int clipChannels = std::min(channels, 2);
+        const std::vector<int16_t> samples = clip->ConvertedTo(frequency, clipChannels);
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->GetChannels()), clip->GetFrequency(), format,
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clipChannels), frequency, format,
                               static_cast<Uint8>(channels), frequency) < 0) {
             Log::Error("Audio: cannot convert '" + clip->GetName() + "' to the device's format: " + SDL_GetError());
             return nullptr;
         }
-        const size_t sourceBytes = clip->GetData().size() * sizeof(int16_t);
+        const size_t sourceBytes = samples.size() * sizeof(int16_t);
         Converted entry;
         entry.clip = clip;
         entry.bytes.resize(sourceBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-        std::memcpy(entry.bytes.data(), clip->GetData().data(), sourceBytes);
+        std::memcpy(entry.bytes.data(), samples.data(), sourceBytes);
         cvt.buf = entry.bytes.data();
         cvt.len = static_cast<int>(sourceBytes);
         if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {

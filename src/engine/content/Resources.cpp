@@ -1,8 +1,6 @@
 #include "engine/content/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
+#include "engine/log/ReadAll.h"
 
 namespace engine {
 
@@ -56,15 +55,6 @@ std::string Printable(std::string_view name) {
         }
     }
     return out;
-}
-
-bool ReadFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
 }
 
 /// Whether `path` lies inside `folder`, after following links.
@@ -164,12 +154,10 @@ bool Resources::LoadBytes(std::string_view name, std::string_view extension, std
         why = "there is no file " + path.string();
         return false;
     }
-    std::string text;
-    if (!ReadFile(path, text)) {
+    if (!ReadAll(path, bytes)) {
         why = path.string() + " cannot be read";
         return false;
     }
-    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -210,7 +198,7 @@ std::shared_ptr<const Template> Resources::LoadNestedTemplate(std::string_view n
     }
     result = LoadResult::Invalid;
     std::string text;
-    if (!ReadFile(path, text)) {
+    if (!ReadAll(path, text)) {
         Log::Error(path.string() + ": cannot be read");
         return nullptr;
     }
@@ -237,7 +225,7 @@ std::shared_ptr<void> Resources::LoadAsset(std::string_view name, const Type& ty
     const std::string file = path.string();
     std::string text, error;
     JsonValue json;
-    if (!ReadFile(path, text)) {
+    if (!ReadAll(path, text)) {
         Log::Error(file + ": cannot be read");
         return nullptr;
     }
@@ -263,7 +251,7 @@ bool Resources::InstantiateScene(std::string_view sceneName, World& world, Scene
     std::error_code ec;
     std::string text, error;
     JsonValue json;
-    if (!fs::is_regular_file(path, ec) || !ReadFile(path, text)) {
+    if (!fs::is_regular_file(path, ec) || !ReadAll(path, text)) {
         Log::Error(file + ": scene '" + Printable(sceneName) + "' not found");
         return false;
     }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"
+#include "engine/log/ReadAll.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -25,10 +24,9 @@ void ApplyOverlay(AdsSettings& settings) {
     const fs::path file = dataFolder / AdsSettings::OVERLAY_FILE;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
     std::string why = "unreadable";
-    if (in.bad() || !Json::FromJsonOverwrite(text, settings, &why))
+    if (!ReadAll(file, text) || !Json::FromJsonOverwrite(text, settings, &why))
         Log::Warning("ads: the settings overlay '" + file.string() + "' is not one JSON object of ads settings (" +
                      why + "); using the content's settings");
 }

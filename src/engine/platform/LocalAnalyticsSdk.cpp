@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +11,7 @@
 #include "engine/state/WorldLocal.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/log/Log.h"
+#include "engine/log/ReadAll.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -242,11 +241,11 @@ void LocalAnalyticsSdk::LoadRemoteConfig() {
         const fs::path file = dataFolder / settings_->remoteConfigFile;
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
-            std::ifstream in(file, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text;
+            const bool read = ReadAll(file, text);
             std::map<std::string, std::string> overlay = config;
             ignored.clear();
-            if (in.bad() || !MergeConfig(text, overlay, ignored, why))
+            if (!read || !MergeConfig(text, overlay, ignored, why))
                 Log::Warning("analytics: the remote configuration '" + file.string() +
                              "' is not one JSON object of values (" + why + "); using the defaults");
             else

@@ -4,6 +4,7 @@
 #include "engine/platform/Gl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "engine/platform/Screen.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>  // EMSCRIPTEN_KEEPALIVE: the page calls in when it is hidden
 #include <emscripten/html5.h>
 #endif
 
@@ -33,13 +35,24 @@ constexpr double MAX_PIXEL_RATIO = 2.0;
 /// The canvas follows the page from FitCanvas, at a capped pixel ratio; SDL's own resizing would
 /// fill the whole page at the full ratio.
 constexpr bool SDL_RESIZES_WINDOW = false;
+/// The canvas is the column already, sized by FitCanvas and centred by the page.
+constexpr bool COLUMN_IN_DRAWABLE = false;
 #else
 /// The GL version the renderer is written against (GLSL 330 core).
 constexpr int GL_MAJOR = 3;
 constexpr int GL_MINOR = 3;
 constexpr const char* GL_KIND = "core";
 constexpr bool SDL_RESIZES_WINDOW = true;
+constexpr bool COLUMN_IN_DRAWABLE = true;
 #endif
+
+/// The picture's width in a space `width` × `height` whose widest picture is `aspect` (width / height;
+/// 0 or less: no limit). Never 0 while the space has a width.
+int ColumnWidth(int width, int height, float aspect) {
+    if (!(aspect > 0)) return width;
+    const int column = static_cast<int>(std::lround(static_cast<double>(height) * aspect));
+    return std::min(width, std::max(1, column));
+}
 
 std::optional<Key> KeyFromSdl(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
@@ -88,8 +101,15 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     std::shared_ptr<LiveInput> input = std::make_shared<LiveInput>();
+    /// Holds the picture while ShowColumn clears the window around it (made on first use).
+    GLuint columnFramebuffer = 0;
+    GLuint columnColour = 0;
+    int columnWidth = 0;
+    int columnHeight = 0;
 
     ~Impl() {
+        if (columnFramebuffer) glDeleteFramebuffers(1, &columnFramebuffer);
+        if (columnColour) glDeleteRenderbuffers(1, &columnColour);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -114,9 +134,23 @@ private:
     std::shared_ptr<LiveInput> input_;
 };
 
+#ifdef __EMSCRIPTEN__
+namespace {
+/// The window the page's hide and close reach (one window at a time).
+Window* pageWindow = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_page_hidden() {
+    if (pageWindow) pageWindow->PageHidden();
+}
+#endif
+
 Window::Window(WindowOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+    if (pageWindow == this) pageWindow = nullptr;
+#endif
     // The GUI's GL objects go while the context still exists (it is deleted with impl_).
     if (overlay_) overlay_->OnWindowClosed();
 }
@@ -208,6 +242,9 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
     }
 
     self->fullscreen_ = !o.offscreen && o.fullscreen;
+#ifdef __EMSCRIPTEN__
+    pageWindow = self.get();
+#endif
     self->FitCanvas();
     self->RefreshDrawableSize();
     Log::Info(std::string("window: ") + (o.offscreen ? "offscreen " : "") + std::to_string(self->drawableWidth_) +
@@ -219,12 +256,11 @@ std::unique_ptr<Window> Window::Open(WindowOptions options, std::string& error) 
 
 #ifdef __EMSCRIPTEN__
 bool Window::FitCanvas() {
-    // The game is a portrait column: the page's height, at most 9:16 wide, centred by the page.
+    // The canvas is the column: the page's height, at most columnAspect wide, centred by the page.
     double pageWidth = 0, pageHeight = 0;
     emscripten_get_element_css_size("body", &pageWidth, &pageHeight);
     const int height = std::max(1, static_cast<int>(pageHeight));
-    const int width = std::max(1, std::min(static_cast<int>(pageWidth),
-                                           height * WindowOptions::DEFAULT_WIDTH / WindowOptions::DEFAULT_HEIGHT));
+    const int width = std::max(1, ColumnWidth(static_cast<int>(pageWidth), height, options_.columnAspect));
     const double ratio = std::min(emscripten_get_device_pixel_ratio(), MAX_PIXEL_RATIO);
     const int pixelWidth = static_cast<int>(width * ratio), pixelHeight = static_cast<int>(height * ratio);
     int canvasWidth = 0, canvasHeight = 0;
@@ -244,7 +280,10 @@ bool Window::FitCanvas() { return false; }
 #endif
 
 void Window::RefreshDrawableSize() {
-    SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
+    SDL_GL_GetDrawableSize(impl_->window, &windowPixelWidth_, &drawableHeight_);
+    drawableWidth_ = COLUMN_IN_DRAWABLE ? ColumnWidth(windowPixelWidth_, drawableHeight_, options_.columnAspect)
+                                        : windowPixelWidth_;
+    columnLeft_ = (windowPixelWidth_ - drawableWidth_) / 2;
     Screen::SetSize(drawableWidth_, drawableHeight_);
     float dpi = 0;
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
@@ -270,6 +309,11 @@ void Window::SetPaused(bool paused) {
     if (options_.onPauseChanged) options_.onPauseChanged(paused);
 }
 
+void Window::PageHidden() {
+    minimised_ = true;
+    SetPaused(true);
+}
+
 void Window::SetFullscreen(bool fullscreen) {
     if (options_.offscreen || fullscreen == fullscreen_) return;
     if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -286,11 +330,16 @@ void Window::PollEvents() {
     // SDL reports the pointer in window units; the engine counts drawable pixels from the bottom-left.
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(impl_->window, &windowWidth, &windowHeight);
-    // The debug GUI counts the same pixels from the top-left.
+    // The debug GUI counts the same pixels from the column's top-left.
     auto toGuiPixels = [&](int x, int y) {
-        const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth) : 1;
+        const float sx = windowWidth > 0 ? static_cast<float>(windowPixelWidth_) / static_cast<float>(windowWidth) : 1;
         const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight) : 1;
-        return Vector2{static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+        return Vector2{static_cast<float>(x) * sx - static_cast<float>(columnLeft_), static_cast<float>(y) * sy};
+    };
+    // A press beside the column is on no part of the game.
+    auto inColumn = [&](int x, int y) {
+        const float px = toGuiPixels(x, y).x;
+        return px >= 0 && px < static_cast<float>(drawableWidth_);
     };
     auto toPixels = [&](int x, int y) {
         const Vector2 gui = toGuiPixels(x, y);
@@ -337,7 +386,7 @@ void Window::PollEvents() {
                 const bool takenByGui =
                     overlay_ && overlay_->PointerPressed(guiButton(event.button.button),
                                                            toGuiPixels(event.button.x, event.button.y));
-                if (event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.button.button != SDL_BUTTON_LEFT || !inColumn(event.button.x, event.button.y)) break;
                 if (takenByGui) {
                     // A press on a debug button is not the game's: the character must not start running.
                     guiHasPointer_ = true;
@@ -382,7 +431,52 @@ void Window::PollEvents() {
     }
 }
 
+void Window::ShowColumn() {
+    const int width = drawableWidth_, height = drawableHeight_;
+    if (width <= 0 || height <= 0) return;
+    Impl& impl = *impl_;
+    // The frame cannot be moved within the window's own framebuffer (a blit onto itself is
+    // undefined), so it waits in a framebuffer of its own while the window is cleared.
+    if (!impl.columnFramebuffer) {
+        glGenFramebuffers(1, &impl.columnFramebuffer);
+        glGenRenderbuffers(1, &impl.columnColour);
+    }
+    GLint drawBinding = 0, readBinding = 0, renderbufferBinding = 0;
+    GLfloat clearColour[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbufferBinding);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    if (impl.columnWidth != width || impl.columnHeight != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, impl.columnColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, impl.columnFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, impl.columnColour);
+        impl.columnWidth = width;
+        impl.columnHeight = height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl.columnFramebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const Color side = options_.sideColor;
+    glClearColor(side.r, side.g, side.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.columnFramebuffer);
+    glBlitFramebuffer(0, 0, width, height, columnLeft_, 0, columnLeft_ + width, height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    // The renderer keeps some of this state from frame to frame.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbufferBinding));
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
 void Window::SwapBuffers() {
+    if (windowPixelWidth_ != drawableWidth_) ShowColumn();
     if (options_.offscreen)
         glFinish();
     else

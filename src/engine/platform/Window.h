@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/input/InputSource.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
@@ -47,6 +48,12 @@ struct WindowOptions {
     bool offscreen = false;
     /// Swaps wait for the display's refresh (ignored offscreen).
     bool vsync = true;
+    /// The widest the game's picture gets, as width / height: a wider window (or page) shows it as a
+    /// centred column of this shape, the full height, with sideColor beside it. Screen and the pointer
+    /// then count the column's pixels alone. 0 or less: the picture fills the window.
+    float columnAspect = 0;
+    /// What fills the window beside the column.
+    Color sideColor{0x14 / 255.0f, 0x18 / 255.0f, 0x21 / 255.0f};
     /// Runs with the new state whenever the window loses focus or is minimised (true) and when it
     /// comes back (false), never twice in a row with the same state.
     std::function<void(bool paused)> onPauseChanged;
@@ -70,7 +77,12 @@ public:
     /// and keys go to the input source. With an overlay attached (AttachOverlay) the mouse goes to it as
     /// well, and a press it takes (one on its buttons) goes to it alone, with its release.
     void PollEvents();
-    /// Shows the frame drawn since the last swap (offscreen: finishes it).
+    /// The page was hidden or is going away (the browser's page calls it on visibilitychange and
+    /// pagehide): pauses at once, as minimising does. No frame runs after either, so SDL's own event
+    /// for it would wait in the queue until the page came back. Showing the page again resumes.
+    void PageHidden();
+    /// Shows the frame drawn since the last swap (offscreen: finishes it). The frame is drawn at the
+    /// drawable's bottom-left corner at the picture's size; a column is moved to the middle here.
     void SwapBuffers();
 
     bool IsOffscreen() const { return options_.offscreen; }
@@ -78,9 +90,14 @@ public:
     void SetFullscreen(bool fullscreen);
     /// Whether the window is unfocused or minimised (the application is paused).
     bool IsPaused() const { return paused_; }
-    /// The drawable in pixels (what Screen reports too).
+    /// The game's picture in pixels (what Screen reports too): the whole drawable, or its column.
     int GetDrawableWidth() const { return drawableWidth_; }
     int GetDrawableHeight() const { return drawableHeight_; }
+    /// Where the picture shows, in the window's drawable pixels from its bottom-left (x is the width
+    /// of the side to the column's left; 0 when the picture fills the window).
+    int GetColumnLeft() const { return columnLeft_; }
+    /// The whole drawable's width in pixels, sides included.
+    int GetWindowPixelWidth() const { return windowPixelWidth_; }
 
     /// A source of the live pointer (left mouse button or first finger, in drawable pixels from the
     /// bottom-left) and keys, fed by PollEvents; give it to the InputSystem. It must not outlive the
@@ -98,6 +115,8 @@ private:
     /// In the browser: sizes the canvas to the page's portrait column; true when its size changed.
     bool FitCanvas();
     void RefreshDrawableSize();
+    /// Moves the picture drawn at the bottom-left corner into the centred column and fills the sides.
+    void ShowColumn();
     void SetPaused(bool paused);
 
     std::unique_ptr<Impl> impl_;
@@ -108,6 +127,8 @@ private:
     bool focused_ = true;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
+    int columnLeft_ = 0;
+    int windowPixelWidth_ = 0;
     WindowOverlay* overlay_ = nullptr;
     /// The left button's current press went to the debug GUI: its release is the GUI's too.
     bool guiHasPointer_ = false;

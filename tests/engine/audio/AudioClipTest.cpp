@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AudioFixture.h"
 #include "engine/log/Log.h"
+#include "engine/log/ReadAll.h"
 
 using namespace engine;
 using audiotest::WavBytes;
@@ -168,5 +171,48 @@ TEST_F(AudioClipTest, LoadingQuietlyGivesTheSameClipOrSaysWhyWithoutALine) {
     }
 }
 
-}  // namespace
+TEST(AudioClipConvertTest, FramesLieOnStraightLinesBetweenTheClipsOwn) {
+    struct Case {
+        const char* what;
+        int from, channels;
+        std::vector<int16_t> samples;
+        int to, toChannels;
+        std::vector<int16_t> expected;
+    };
+    const Case cases[] = {
+        {"the same rate and channels are a copy", 22050, 1, {7, -7, 300}, 22050, 1, {7, -7, 300}},
+        {"doubled: the midpoints between, the last frame held", 1000, 1, {0, 100, -100}, 2000, 1,
+         {0, 50, 100, 0, -100, -100}},
+        {"halved, stereo: every other frame, channels kept apart", 2000, 2, {0, 10, 2, 12, 4, 14, 6, 16}, 1000, 2,
+         {0, 10, 4, 14}},
+        {"the extremes do not wrap", 1000, 1, {32767, -32768}, 4000, 1,
+         {32767, 16383, -1, -16384, -32768, -32768, -32768, -32768}},
+        {"mono into both channels", 1000, 1, {5, -300}, 1000, 2, {5, 5, -300, -300}},
+        {"mono doubled into both channels", 1000, 1, {0, 100}, 2000, 2, {0, 0, 50, 50, 100, 100, 100, 100}},
+        {"stereo averaged, the extremes too", 1000, 2, {32767, 32767, -32768, 32767, 100, -99}, 1000, 1,
+         {32767, -1, 1}},
+        {"nothing stays nothing", 1000, 1, {}, 3000, 2, {}},
+    };
+    for (const Case& c : cases) {
+        const AudioClip clip("Sounds/test", c.from, c.channels, c.samples);
+        EXPECT_EQ(clip.ConvertedTo(c.to, c.toChannels), c.expected) << c.what;
+    }
+}
 
+TEST(AudioClipConvertTest, TheShippedMusicKeepsItsLengthAtTheDevicesRate) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadAll(FR_TEST_SOURCE_DIR "/../content/Sounds/music-loop.wav", bytes));
+    std::string error;
+    std::shared_ptr<const AudioClip> music = AudioClip::FromWav("Sounds/music-loop", bytes, error);
+    ASSERT_NE(music, nullptr) << error;
+    // Phones' browsers mix at 48 kHz, desktops mostly at 44.1.
+    for (int rate : {44100, 48000}) {
+        const std::vector<int16_t> resampled = music->ConvertedTo(rate, 2);
+        const double seconds = static_cast<double>(resampled.size()) / 2 / rate;
+        EXPECT_NEAR(seconds, music->GetLength(), 1.0 / rate) << rate;
+        // The loop starts where it did: the first frame is the clip's own.
+        EXPECT_EQ(resampled.front(), music->GetData().front());
+    }
+}
+
+}  // namespace
