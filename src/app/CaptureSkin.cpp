@@ -78,9 +78,11 @@ engine::Coroutine CaptureSkin::AutoCapture() {
 
         const engine::Camera* camera = cam.Get();
         if (!camera || camera->targetTexture.empty()) {
-            Fail(std::string(camera ? "the camera has no target render texture"
-                                    : "no camera (set cam to a camera that renders into a render texture)") +
-                 "; stopping at skin '" + id + "'");
+            // Named first, then appended to: GCC 12's Release build raises a false -Warray-bounds on
+            // the insert that a temporary on the right of the first + compiles to.
+            const std::string why = camera ? "the camera has no target render texture"
+                                           : "no camera (set cam to a camera that renders into a render texture)";
+            Fail(why + "; stopping at skin '" + id + "'");
             break;
         }
         engine::Renderer* renderer = engine::Renderer::Current();

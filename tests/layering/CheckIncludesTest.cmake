@@ -50,6 +50,10 @@ check(fixture_area "base/area" "base/area/Area.h;base/area/Up.h" fail
       "fixture/base/area/Up.h:2: includes \"base/Root.h\" of layer fixture_base, which fixture_area does not link; fixture_area may include from base/area."
       "fixture/base/area/Up.h:3: includes \"top/Top.h\" of layer fixture_top"
       "fixture_area: 2 include(s) against the layering")
+# And the other way: an area's header belongs to the area, not to the root folder it lies in, so a
+# layer that links the root alone may not include it.
+check(fixture_base "base" "base/Root.h" fail
+      "fixture/base/Root.h:2: includes \"base/area/Area.h\" of layer fixture_area, which fixture_base does not link")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the include check failed")
