@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"
@@ -132,9 +130,8 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
     if (path.empty()) return nullptr;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    std::vector<uint8_t> bytes;
+    if (!Resources::ReadWholeFile(path, bytes)) {
         Log::Error(path.string() + ": cannot be read");
         return nullptr;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -57,14 +56,23 @@ std::string Printable(std::string_view name) {
     return out;
 }
 
-bool ReadFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
+/// The whole file in one read into storage of its size: a stream copied through a string buffer (or
+/// an iterator, byte by byte) costs several times the read for the sounds and fonts loaded at start-up.
+template <class Buffer>
+bool ReadWhole(const fs::path& path, Buffer& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    // A file that shrank meanwhile reads short: keep what was there rather than trailing zeros.
+    out.resize(static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
+
+bool ReadFile(const fs::path& path, std::string& text) { return ReadWhole(path, text); }
 
 /// Whether `path` lies inside `folder`, after following links.
 bool IsInside(const fs::path& path, const fs::path& folder) {
@@ -163,14 +171,14 @@ bool Resources::LoadBytes(std::string_view name, std::string_view extension, std
         why = "there is no file " + path.string();
         return false;
     }
-    std::string text;
-    if (!ReadFile(path, text)) {
+    if (!ReadWhole(path, bytes)) {
         why = path.string() + " cannot be read";
         return false;
     }
-    bytes.assign(text.begin(), text.end());
     return true;
 }
+
+bool Resources::ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) { return ReadWhole(path, bytes); }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view name) {
     LoadResult result;

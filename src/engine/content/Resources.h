@@ -43,6 +43,9 @@ public:
     /// and nothing logged, when the name is rejected or the file is missing or unreadable.
     static bool LoadBytes(std::string_view name, std::string_view extension, std::vector<uint8_t>& bytes,
                           std::string& why);
+    /// The whole of a file at a path already checked, in one read; false (nothing logged) when it
+    /// cannot be opened or read to its end.
+    static bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 
     /// The object template of that name, loaded once and cached; nullptr when missing or invalid.
     static std::shared_ptr<const Template> LoadTemplate(std::string_view name);

@@ -1,14 +1,14 @@
 #include "engine/render/Png.h"
 
 #include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "engine/content/Resources.h"
 #include "engine/log/Log.h"
 
 // The one place the stb picture codecs are compiled.
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO  // files are read through std::ifstream, which reports errors in our terms
+#define STBI_NO_STDIO  // files are read whole by Resources, which reports errors in our terms
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #pragma GCC diagnostic push
@@ -87,12 +87,11 @@ bool Png::Write(const std::filesystem::path& path, const Texture2D& picture) {
 }
 
 std::optional<Texture2D> Png::Read(const std::filesystem::path& path, std::string* why) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    if (!Resources::ReadWholeFile(path, bytes)) {
         if (why) *why = "cannot open the file";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return Decode(bytes, why);
 }
 

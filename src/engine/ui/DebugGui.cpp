@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -132,10 +130,9 @@ bool DebugGui::EnsureStarted() {
         // Checked first: the atlas asserts on a file it cannot open, and the stb_truetype inside
         // Dear ImGui reads a damaged font out of bounds or asserts on it just as ours would.
         if (!std::filesystem::is_regular_file(path, ec)) continue;
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
         std::string why = "it cannot be read";
-        if (in.bad() || bytes.empty() || bytes.size() > INT32_MAX || !FontFile::Check(bytes, why)) {
+        if (!Resources::ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > INT32_MAX || !FontFile::Check(bytes, why)) {
             Log::Warning("debug GUI: the font " + path.string() + " is not used: " + why);
             continue;
         }

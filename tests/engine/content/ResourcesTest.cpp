@@ -20,6 +20,27 @@ namespace {
 
 using ResourcesTest = ContentTest;
 
+TEST_F(ResourcesTest, WholeFilesAreReadToTheLastByteAndAMissingOneIsFalse) {
+    // Past any stream buffer's size, with every byte value, so a short or shifted read shows.
+    std::string big(300'000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"empty.bin", ""}, Case{"one.bin", "x"}, Case{"big.bin", big}}) {
+        SCOPED_TRACE(c.file);
+        Write(c.file, c.bytes);
+        std::vector<uint8_t> read = {1, 2, 3};
+
+        ASSERT_TRUE(Resources::ReadWholeFile(root / c.file, read));
+
+        EXPECT_EQ(std::string(read.begin(), read.end()), c.bytes);
+    }
+    std::vector<uint8_t> read;
+    EXPECT_FALSE(Resources::ReadWholeFile(root / "no-such.bin", read));
+}
+
 TEST_F(ResourcesTest, NamesThatCouldLeaveTheContentFolderAreRejectedAndNeverOpened) {
     // Every rejected name below would reach a readable template if it were opened.
     Write("Skins/Default.json", R"({"name": "Default"})");
