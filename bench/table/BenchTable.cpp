@@ -129,6 +129,8 @@ struct Row {
     std::string referenceName = {};
     /// The largest ratio to the reference the goal allows; 0 when the goal is on the figure alone.
     double maxRatio = 0;
+    /// How the reference is shown, when not as the figure is (which may add its own details).
+    std::function<std::string(double)> showReference = {};
 };
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
                   : std::string()) +
              ")",
          levelFrame, [&](double s) { return ms(s) + (offscreenP90 ? " (p90 " + Format(*offscreenP90, 1) + " ms)" : ""); },
-         "≤ 16.7 ms", below(16.7e-3), referenceFrameTime, "reference program"},
+         "≤ 16.7 ms", below(16.7e-3), referenceFrameTime, "reference program", 0, ms},
         {"the result screen over level 1, offscreen at 1080×1920 (`Level1ResultFrameOffscreen1080x1920`, median frame)",
          Figure("BM_Level1ResultFrameOffscreen1080x1920", "real_time"), ms, "≤ 1.2× level frame", {}, levelFrame,
          "level frame", 1.2},
@@ -294,8 +296,10 @@ int main(int argc, char** argv) {
         const std::optional<double> ratio = compared && row.figure && row.reference && *row.reference > 0
                                                 ? std::optional<double>(*row.figure / *row.reference)
                                                 : std::nullopt;
-        const std::string reference =
-            !compared ? "—" : (row.reference ? row.show(*row.reference) : "not measured") + " (" + row.referenceName + ")";
+        const auto& showReference = row.showReference ? row.showReference : row.show;
+        const std::string reference = !compared ? "—"
+                                                : (row.reference ? showReference(*row.reference) : "not measured") + " (" +
+                                                      row.referenceName + ")";
         const std::string ratioText = !compared ? "—" : ratio ? Format(*ratio, 2) + "×" : "?";
         std::string met;
         if (row.meets || row.maxRatio > 0) {
