@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSubsystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -48,14 +49,24 @@ public:
             engine::SceneManager::LoadScene(openScene, engine::LoadSceneMode::Additive);
         // The frame that loads a screen builds it: counting starts on the one after.
         const bool shown = whileLoaded.empty() || IsLoaded(whileLoaded);
-        if (frames_ > WARM_UP_FRAMES && out && shown && shownBefore_)
+        if (frames_ > WARM_UP_FRAMES && out && shown && shownBefore_) {
             out->push_back(std::chrono::duration<double>(now - last_).count());
+            const engine::World* world = engine::World::Current();
+            const engine::Renderer* renderer = world ? world->FindSubsystem<engine::Renderer>() : nullptr;
+            if (renderer && triangles && drawCalls) {
+                triangles->push_back(static_cast<double>(renderer->GetTriangleCount()));
+                drawCalls->push_back(renderer->GetDrawCallCount());
+            }
+        }
         shownBefore_ = shown;
         last_ = now;
     }
 
     /// Where the frame times go; it outlives the world.
     std::vector<double>* out = nullptr;
+    /// The 3D pass's triangles and draw calls of each timed frame (none headless); they outlive the world.
+    std::vector<double>* triangles = nullptr;
+    std::vector<double>* drawCalls = nullptr;
     /// Only frames while a scene of this name is loaded count (empty: every frame).
     std::string whileLoaded;
     /// A scene loaded over the level at the end of frame `openAtFrame` (empty: none).
@@ -93,6 +104,7 @@ void RunLevel1(benchmark::State& state, std::vector<const char*> mode, const Ove
         return;
     }
     double p90 = 0;
+    std::vector<double> triangles, drawCalls;
     for (auto _ : state) {
         // Each run starts from a new player: the store falls back to its previous copy when the file is gone.
         std::filesystem::remove(folder + "/prefs.json");
@@ -104,6 +116,8 @@ void RunLevel1(benchmark::State& state, std::vector<const char*> mode, const Ove
         const int code = app::RunApplication(static_cast<int>(argv.size()), argv.data(), [&](engine::World& world) {
             FrameClock& clock = world.GetOrAddSubsystem<FrameClock>();
             clock.out = &seconds;
+            clock.triangles = &triangles;
+            clock.drawCalls = &drawCalls;
             clock.whileLoaded = overlay.scene;
             if (overlay.openAtFrame > 0) {
                 clock.openScene = overlay.scene;
@@ -123,6 +137,11 @@ void RunLevel1(benchmark::State& state, std::vector<const char*> mode, const Ove
         p90 = std::max(p90, Percentile(seconds, 0.9));
     }
     state.counters["p90_ms"] = p90 * 1000;
+    // What the reference program draws to stand for this frame (bench/run passes them on).
+    if (!triangles.empty()) {
+        state.counters["triangles"] = Percentile(triangles, 0.5);
+        state.counters["draw_calls"] = Percentile(drawCalls, 0.5);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -1,10 +1,15 @@
 // bench_table: the one table of the project's figures, in markdown, from Google Benchmark's JSON
-// output (--benchmark_out=FILE --benchmark_out_format=json) and bench_probe's lines.
+// output (--benchmark_out=FILE --benchmark_out_format=json), bench_probe's lines and the reference
+// program's.
 //
-//   bench_table [--json FILE]... [--startup FILE] [--memory FILE]
+//   bench_table [--json FILE]... [--startup FILE] [--memory FILE] [--memory-offscreen FILE]
+//               [--reference-startup FILE] [--reference-memory FILE] [--reference-frame FILE] [--web FILE]
 //
-// --startup and --memory name files of bench_probe lines (one per run): start-up is the median of
-// their marker times, peak memory the median of their maximum resident sets. A benchmark that was
+// --startup and the --memory files name files of bench_probe lines (one per run): start-up is the
+// median of their marker times, peak memory the median of their maximum resident sets; the
+// --reference- ones are the same of bench_reference, whose --figures lines give its median frame.
+// A figure measured beside another in the same run shows it in the reference column and its ratio to
+// it, which is what a goal of the form "≤ 1.5× reference" is checked against. A benchmark that was
 // repeated gives its median aggregate; one that was not, the median of its entries. A row whose
 // figure is missing says so instead of failing, so one broken case does not hide the others.
 
@@ -25,7 +30,8 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> entries;
-std::vector<std::string> probeStartup, probeMemory;
+std::vector<std::string> probeStartup, probeMemory, probeMemoryOffscreen;
+std::vector<std::string> referenceStartup, referenceMemory, referenceFrame;
 /// bench/web's figures of the browser version; null when not measured.
 json web;
 
@@ -115,8 +121,16 @@ struct Row {
     std::optional<double> figure;
     std::function<std::string(double)> show;
     std::string goal;
-    /// Whether the figure meets the goal; empty when there is no goal.
+    /// Whether the figure meets the goal; empty when there is no goal (or only a ratio).
     std::function<bool(double)> meets;
+    /// What the figure is set against, measured in the same run, shown with `show`; empty when nothing.
+    std::optional<double> reference = std::nullopt;
+    /// What the reference is ("reference program", "level frame").
+    std::string referenceName = {};
+    /// The largest ratio to the reference the goal allows; 0 when the goal is on the figure alone.
+    double maxRatio = 0;
+    /// How the reference is shown, when not as the figure is (which may add its own details).
+    std::function<std::string(double)> showReference = {};
 };
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -144,6 +158,14 @@ int main(int argc, char** argv) {
             probeStartup = ReadLines(path);
         } else if (flag == "--memory") {
             probeMemory = ReadLines(path);
+        } else if (flag == "--memory-offscreen") {
+            probeMemoryOffscreen = ReadLines(path);
+        } else if (flag == "--reference-startup") {
+            referenceStartup = ReadLines(path);
+        } else if (flag == "--reference-memory") {
+            referenceMemory = ReadLines(path);
+        } else if (flag == "--reference-frame") {
+            referenceFrame = ReadLines(path);
         } else if (flag == "--web") {
             std::ifstream in(path);
             web = json::parse(in, nullptr, false);
@@ -152,7 +174,9 @@ int main(int argc, char** argv) {
                 web = nullptr;
             }
         } else {
-            std::fprintf(stderr, "usage: bench_table [--json FILE]... [--startup FILE] [--memory FILE] [--web FILE]\n");
+            std::fprintf(stderr,
+                         "usage: bench_table [--json FILE]... [--startup FILE] [--memory FILE] [--memory-offscreen FILE] "
+                         "[--reference-startup FILE] [--reference-memory FILE] [--reference-frame FILE] [--web FILE]\n");
             return 2;
         }
     }
@@ -164,6 +188,16 @@ int main(int argc, char** argv) {
     const std::optional<double> offscreenP90 = Figure("BM_Level1FrameOffscreen1080x1920", "p90_ms");
     const std::optional<double> rss = ProbeFigure(probeMemory, "max_rss_kb");
     const std::optional<double> startup = ProbeFigure(probeStartup, "marker_ms");
+    const auto scaled = [](std::optional<double> value, double by) {
+        return value ? std::optional<double>(*value * by) : std::nullopt;
+    };
+    const std::optional<double> rssOffscreen = scaled(ProbeFigure(probeMemoryOffscreen, "max_rss_kb"), 1.0 / 1024);
+    const std::optional<double> referenceRss = scaled(ProbeFigure(referenceMemory, "max_rss_kb"), 1.0 / 1024);
+    const std::optional<double> referenceStart = scaled(ProbeFigure(referenceStartup, "marker_ms"), 1e-3);
+    const std::optional<double> referenceFrameTime = scaled(ProbeFigure(referenceFrame, "median_frame_ms"), 1e-3);
+    const std::optional<double> levelFrame = Figure("BM_Level1FrameOffscreen1080x1920", "real_time");
+    const std::optional<double> levelTriangles = Figure("BM_Level1FrameOffscreen1080x1920", "triangles");
+    const std::optional<double> levelDraws = Figure("BM_Level1FrameOffscreen1080x1920", "draw_calls");
     const std::optional<double> botAllocations = Figure("BM_SteadyHeadlessFrameAllocations", "bot_allocations_per_frame");
 
     const auto webFigure = [&](const char* key) {
@@ -197,11 +231,21 @@ int main(int argc, char** argv) {
          Figure("BM_Level1FrameHeadless", "real_time"), ms, "≤ 1 ms", below(1e-3)},
         {"start-up to the first presented frame, `--offscreen` 1080×1920 (process start to its first frame's line, " +
              RunsText(probeStartup) + ")",
-         startup ? std::optional<double>(*startup / 1000) : std::nullopt, ms, "≤ 300 ms", below(0.3)},
-        {"a level-1 frame rendered offscreen at 1080×1920, llvmpipe on 2 threads (`Level1FrameOffscreen1080x1920`, median frame)",
-         Figure("BM_Level1FrameOffscreen1080x1920", "real_time"),
-         [&](double s) { return ms(s) + (offscreenP90 ? " (p90 " + Format(*offscreenP90, 1) + " ms)" : ""); }, "≤ 16.7 ms",
-         below(16.7e-3)},
+         scaled(startup, 1e-3), ms, "≤ 300 ms, ≤ 1.5× reference", below(0.3), referenceStart, "reference program", 1.5},
+        {"a level-1 frame rendered offscreen at 1080×1920, llvmpipe on 2 threads (`Level1FrameOffscreen1080x1920`, median "
+         "frame" +
+             (levelTriangles && levelDraws
+                  ? "; the 3D pass's " + Grouped(*levelTriangles) + " triangles in " + Grouped(*levelDraws) + " draws"
+                  : std::string()) +
+             ")",
+         levelFrame, [&](double s) { return ms(s) + (offscreenP90 ? " (p90 " + Format(*offscreenP90, 1) + " ms)" : ""); },
+         "≤ 16.7 ms", below(16.7e-3), referenceFrameTime, "reference program", 0, ms},
+        {"the result screen over level 1, offscreen at 1080×1920 (`Level1ResultFrameOffscreen1080x1920`, median frame)",
+         Figure("BM_Level1ResultFrameOffscreen1080x1920", "real_time"), ms, "≤ 1.2× level frame", {}, levelFrame,
+         "level frame", 1.2},
+        {"the shop over level 1, offscreen at 1080×1920 (`Level1ShopFrameOffscreen1080x1920`, median frame)",
+         Figure("BM_Level1ShopFrameOffscreen1080x1920", "real_time"), ms, "≤ 1.2× level frame", {}, levelFrame,
+         "level frame", 1.2},
         {"ten pickup bursts of 24 particles, simulated and meshed on the CPU in one frame "
          "(`ParticleTenBurstsSimulateAndBuild`)",
          Figure("BM_ParticleTenBurstsSimulateAndBuild", "real_time"), us, "≤ 100 µs", below(100e-6)},
@@ -215,6 +259,11 @@ int main(int argc, char** argv) {
         {"peak memory of a headless autoplayed level-1 run (maximum resident set, " + RunsText(probeMemory) + ")",
          rss ? std::optional<double>(*rss / 1024) : std::nullopt, [](double mb) { return Format(mb, 1) + " MB"; },
          "≤ 100 MB", below(100)},
+        {"peak memory of an offscreen autoplayed level-1 run at 1080×1920, the result screen included (maximum "
+         "resident set, " +
+             RunsText(probeMemoryOffscreen) + ")",
+         rssOffscreen, [](double mb) { return Format(mb, 1) + " MB"; }, "≤ 1.25× reference", {}, referenceRss,
+         "reference program", 1.25},
         {"heap allocations (operator new) in a steady-state headless level-1 frame, the bot's own left out "
          "(`SteadyHeadlessFrameAllocations`)",
          Figure("BM_SteadyHeadlessFrameAllocations", "allocations_per_frame"),
@@ -239,12 +288,27 @@ int main(int argc, char** argv) {
          "≤ 16.7 ms", below(16.7)},
     };
 
-    std::printf("| what | figure | goal | met |\n|---|---|---|---|\n");
+    std::printf("| what | figure | reference | ratio | goal | met |\n|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         const std::string figure = row.figure ? row.show(*row.figure) : "not measured";
-        const std::string met = !row.meets ? "" : !row.figure ? "?" : row.meets(*row.figure) ? "yes" : "**no**";
-        std::printf("| %s | %s | %s | %s |\n", row.what.c_str(), figure.c_str(), row.goal.empty() ? "—" : row.goal.c_str(),
-                    met.c_str());
+        const bool compared = !row.referenceName.empty();
+        // A reference of zero (a broken run) has no ratio to give.
+        const std::optional<double> ratio = compared && row.figure && row.reference && *row.reference > 0
+                                                ? std::optional<double>(*row.figure / *row.reference)
+                                                : std::nullopt;
+        const auto& showReference = row.showReference ? row.showReference : row.show;
+        const std::string reference = !compared ? "—"
+                                                : (row.reference ? showReference(*row.reference) : "not measured") + " (" +
+                                                      row.referenceName + ")";
+        const std::string ratioText = !compared ? "—" : ratio ? Format(*ratio, 2) + "×" : "?";
+        std::string met;
+        if (row.meets || row.maxRatio > 0) {
+            const bool known = row.figure && (row.maxRatio == 0 || ratio);
+            const bool meets = known && (!row.meets || row.meets(*row.figure)) && (row.maxRatio == 0 || *ratio <= row.maxRatio);
+            met = !known ? "?" : meets ? "yes" : "**no**";
+        }
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", row.what.c_str(), figure.c_str(), reference.c_str(),
+                    ratioText.c_str(), row.goal.empty() ? "—" : row.goal.c_str(), met.c_str());
     }
     return 0;
 }

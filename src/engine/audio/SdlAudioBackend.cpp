@@ -9,15 +9,15 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SdlMusicStream.h"
 #include "engine/log/Log.h"
 
 namespace engine {
 
 namespace {
 
-/// Channel 0 is kept for the music; one-shots use the rest.
-constexpr int MUSIC_CHANNEL = 0;
-constexpr int FIRST_SHOT_CHANNEL = 1;
+/// The music is mixed through SDL_mixer's music hook, under every channel: the channels are all one-shots'.
+constexpr int FIRST_SHOT_CHANNEL = 0;
 
 bool deviceOpen = false;
 
@@ -44,13 +44,22 @@ struct SdlAudioBackend::Impl {
     /// When each channel's one-shot started (a play counter), to find the oldest.
     std::vector<uint64_t> channelStarts;
     uint64_t playCount = 0;
+    /// What the music hook mixes; only changed while the hook is off.
+    std::unique_ptr<SdlMusicStream> music;
 
     ~Impl() {
+        StopMusic();
         Mix_HaltChannel(-1);
         for (auto& [id, entry] : converted) Mix_FreeChunk(entry.chunk);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         deviceOpen = false;
+    }
+
+    /// Takes the hook off (SDL_mixer waits for a mix in progress), then frees the stream.
+    void StopMusic() {
+        Mix_HookMusic(nullptr, nullptr);
+        music.reset();
     }
 
     void Allocate(int count) {
@@ -139,8 +148,6 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     auto impl = std::make_unique<Impl>();
     Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channels);
     impl->Allocate(FIRST_SHOT_CHANNEL + INITIAL_CHANNELS);
-    // Keeps Mix_PlayChannel(-1, ...) elsewhere in SDL_mixer off the music's channel.
-    Mix_ReserveChannels(FIRST_SHOT_CHANNEL);
     const char* driver = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("Audio: SDL2_mixer on the '") + (driver ? driver : "?") + "' driver, " +
               std::to_string(impl->frequency) + " Hz, " + std::to_string(impl->channels) + " channels");
@@ -166,22 +173,24 @@ void SdlAudioBackend::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, 
 }
 
 void SdlAudioBackend::PlayMusic(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
-    Mix_HaltChannel(MUSIC_CHANNEL);
+    impl_->StopMusic();
     if (clip->GetData().empty()) return;
-    Mix_Chunk* chunk = impl_->ChunkOf(clip);
-    if (!chunk) return;
-    Mix_Volume(MUSIC_CHANNEL, MixerVolume(volume));
-    // A chunk looping on its channel restarts within the same mixing buffer: no gap at the seam.
-    if (Mix_PlayChannel(MUSIC_CHANNEL, chunk, loop ? -1 : 0) < 0) {
-        Log::Error("Audio: cannot play the music '" + clip->GetName() + "': " + Mix_GetError());
+    auto music = std::make_unique<SdlMusicStream>(clip, loop, MixerVolume(volume), impl_->format, impl_->channels,
+                                                  impl_->frequency);
+    if (!music->IsValid()) {
+        Log::Error("Audio: cannot convert the music '" + clip->GetName() + "' to the device's format: " + music->Error());
         return;
     }
-    impl_->channelClips[MUSIC_CHANNEL] = clip;
+    impl_->music = std::move(music);
+    Mix_HookMusic(&SdlMusicStream::Feed, impl_->music.get());
 }
 
-void SdlAudioBackend::StopMusic() { Mix_HaltChannel(MUSIC_CHANNEL); }
+void SdlAudioBackend::StopMusic() { impl_->StopMusic(); }
 
-void SdlAudioBackend::StopAll() { Mix_HaltChannel(-1); }
+void SdlAudioBackend::StopAll() {
+    impl_->StopMusic();
+    Mix_HaltChannel(-1);
+}
 
 int SdlAudioBackend::GetPlayingCount() const {
     int count = 0;
@@ -196,7 +205,7 @@ std::vector<float> SdlAudioBackend::GetPlayingVolumes() const {
     return volumes;
 }
 
-bool SdlAudioBackend::IsMusicPlaying() const { return Mix_Playing(MUSIC_CHANNEL) != 0; }
+bool SdlAudioBackend::IsMusicPlaying() const { return impl_->music && !impl_->music->Ended(); }
 int SdlAudioBackend::GetChannelCount() const { return impl_->mixChannels - FIRST_SHOT_CHANNEL; }
 int SdlAudioBackend::GetDeviceFrequency() const { return impl_->frequency; }
 int SdlAudioBackend::GetDeviceChannels() const { return impl_->channels; }

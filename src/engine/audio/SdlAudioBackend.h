@@ -1,8 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer: each one-shot gets a mixing channel of its own with its own volume, so
-// plays overlap; the music plays (once or looping) on a channel kept for it. Clips are converted to the device's format
-// on their first play and the copy is kept while anyone holds the clip. One device per process; SDL
-// stays behind this header.
+// plays overlap; the music plays (once or looping) under them through the mixer's music hook. One-shots
+// are converted to the device's format on their first play and the copy is kept while anyone holds the
+// clip; the music is converted as it plays (SdlMusicStream). One device per process; SDL stays behind
+// this header.
 //
 // SDL picks the audio driver; SDL_AUDIODRIVER=dummy opens a device that plays into nothing (tests, CI).
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/content/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/log/ReadAll.h"
 

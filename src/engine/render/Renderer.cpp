@@ -371,6 +371,10 @@ unsigned int Renderer::GetRenderTextureId(const std::string& name) const {
     return target ? target->ColorTexture() : 0;
 }
 
+unsigned int Renderer::GetPictureTextureId(const std::shared_ptr<const Texture2D>& picture) {
+    return backend_ && picture ? backend_->PictureTexture(picture) : 0;
+}
+
 size_t Renderer::GetUploadedMeshCount() const { return backend_ ? backend_->GetMeshCacheSize() : 0; }
 
 }  // namespace engine

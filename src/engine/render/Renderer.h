@@ -132,6 +132,10 @@ public:
     /// The GL texture holding a render texture's colour (the screen UI shows it), or 0 when there is none
     /// of that name. Valid until the texture is resized or the renderer goes.
     unsigned int GetRenderTextureId(const std::string& name) const;
+    /// The GL texture of a picture held in memory (a font's atlas), the same one the 3D pass draws it
+    /// with, so the screen UI's text does not keep a second copy; 0 before the GL backend has started.
+    /// Valid while someone holds the picture.
+    unsigned int GetPictureTextureId(const std::shared_ptr<const Texture2D>& picture);
 
     /// The depth texture kept for this camera as its last drawn pass left it (see the top of this file),
     /// turned from depth-buffer values into linear depths with the clip planes it was drawn with. Empty,

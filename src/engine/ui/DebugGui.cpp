@@ -190,7 +190,12 @@ void DebugGui::Render() {
         impl.pressedSincePass[static_cast<size_t>(b)] = false;
     }
 
-    if (impl.glStarted) ImGui_ImplOpenGL3_NewFrame();
+    if (impl.glStarted) {
+        ImGui_ImplOpenGL3_NewFrame();
+        // The first of these uploads the font atlas: the CPU copies (a few MB at this font size) are
+        // not needed again, and the atlas builds them anew should a new window's context want them.
+        io.Fonts->ClearTexData();
+    }
     ImGui::NewFrame();
     // One transparent window over the whole screen holds every label and button, at absolute places.
     ImGui::SetNextWindowPos(ImVec2(0, 0));

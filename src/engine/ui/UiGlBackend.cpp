@@ -173,8 +173,26 @@ UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture) {
             if (!texture.picture) break;
             MemoryEntry& entry = memory_[texture.picture.get()];
             // A freed picture's address can come back for a new one: the expired handle tells them apart.
-            if (!entry.picture.gpu || entry.source.expired()) {
-                entry.source = texture.picture;
+            const bool fresh = entry.source.expired();
+            if (fresh) entry.source = texture.picture;
+            // A font's atlas is also what the 3D text draws with: the renderer's copy serves both.
+            Renderer* renderer = Renderer::Current();
+            if (const GLuint shared = renderer ? renderer->GetPictureTextureId(texture.picture) : 0) {
+                if (fresh || entry.picture.gpu) {
+                    entry.picture = {};
+                    entry.picture.width = texture.picture->Width();
+                    entry.picture.height = texture.picture->Height();
+                    entry.picture.opaque = IsOpaque(*texture.picture);
+                }
+                Sampled sampled;
+                sampled.id = shared;
+                sampled.opaque = entry.picture.opaque;
+                sampled.mipmapped = true;
+                sampled.width = entry.picture.width;
+                sampled.height = entry.picture.height;
+                return sampled;
+            }
+            if (fresh || !entry.picture.gpu) {
                 // A font's atlas: its letters are never stretched white areas.
                 entry.picture = Upload(*texture.picture, false);
             }

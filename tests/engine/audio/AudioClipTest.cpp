@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "AudioFixture.h"
 #include "engine/log/Log.h"
@@ -213,6 +216,43 @@ TEST(AudioClipConvertTest, TheShippedMusicKeepsItsLengthAtTheDevicesRate) {
         // The loop starts where it did: the first frame is the clip's own.
         EXPECT_EQ(resampled.front(), music->GetData().front());
     }
+}
+
+TEST(AudioClipShippedTest, EveryShippedSoundReadWholeHasTheSamplesOfItsBytesReadOneByOne) {
+    // The clips are read in one call; the bytes as a stream hands them over, one at a time, are the
+    // file as it is, so any sample lost, doubled or shifted by the whole-file read shows here.
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    size_t clips = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Resources::GetRoot() / "Sounds")) {
+        if (entry.path().extension() != ".wav") continue;
+        const std::string name = "Sounds/" + entry.path().stem().string();
+        SCOPED_TRACE(name);
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        const std::shared_ptr<const AudioClip> expected = AudioClip::FromWav(name, bytes, error);
+        ASSERT_NE(expected, nullptr) << error;
+        LogCapture log;
+
+        const std::shared_ptr<const AudioClip> loaded = AudioClip::Load(name);
+        std::string why;
+        const std::shared_ptr<const AudioClip> quiet = AudioClip::LoadQuietly(name, why);
+
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(quiet, nullptr) << why;
+        EXPECT_GT(expected->GetSampleCount(), 0u);
+        for (const AudioClip* clip : {loaded.get(), quiet.get()}) {
+            EXPECT_EQ(clip->GetFrequency(), expected->GetFrequency());
+            EXPECT_EQ(clip->GetChannels(), expected->GetChannels());
+            EXPECT_EQ(clip->GetData(), expected->GetData());
+        }
+        EXPECT_TRUE(log.Entries().empty());
+        ++clips;
+    }
+    // The music loop is the one file big enough to need several reads of a stream's buffer.
+    EXPECT_TRUE(std::filesystem::exists(Resources::GetRoot() / "Sounds/music-loop.wav"));
+    EXPECT_GT(clips, 0u);
+    Resources::SetRoot("content");
 }
 
 }  // namespace

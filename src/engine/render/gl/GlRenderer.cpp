@@ -189,8 +189,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    // The plainest variant is built now, so a driver that cannot run the shader at all says so at once.
-    if (!BuildLitVariant(0, error)) return false;
+    // The sky is built now, so a driver that cannot run these shaders at all says so at once; the lit
+    // variants wait for their first draw, as every program costs LLVM a compile on llvmpipe and a run
+    // uses only a few of them (none without fog, for one).
     const std::string skyDefines = "const int COLUMNS = " + std::to_string(SkyGrid::COLUMNS) +
                                    ";\nconst int ROWS = " + std::to_string(SkyGrid::ROWS) +
                                    ";\nconst float ZENITH_HEIGHT = " + std::to_string(SkyGrid::ZENITH_HEIGHT) +

@@ -100,6 +100,9 @@ public:
     GlRenderTarget* GetRenderTarget(const std::string& name, int width, int height);
     /// The render texture of this name if one was made, else nullptr.
     GlRenderTarget* FindRenderTarget(const std::string& name) const;
+    /// The texture of a picture held in memory (a font's atlas), uploaded on first need and freed at
+    /// the end of the frame in which nobody holds the picture any more.
+    GLuint PictureTexture(const std::shared_ptr<const Texture2D>& picture) { return TextureFor(picture); }
 
     /// Draw calls and triangles since BeginFrame.
     int GetDrawCalls() const { return drawCalls_; }

@@ -1,0 +1,105 @@
+#include "engine/render/gl/GlTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/render/Png.h"
+#include "engine/render/Texture2D.h"
+#include "support/OffscreenGlTest.h"
+
+namespace {
+
+using namespace engine;
+
+class GlTextureTest : public testsupport::OffscreenGlTest<16, 16> {
+protected:
+    /// Level `level` of the bound texture, RGBA bytes (empty past the last level).
+    static std::vector<uint8_t> ReadLevel(int level, int& width, int& height) {
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        std::vector<uint8_t> bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (!bytes.empty()) glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return bytes;
+    }
+
+    /// Every level of our upload against the driver's own glGenerateMipmap of the same picture: the
+    /// same sizes down to 1 × 1 and the same texels, to the bit (a screenshot then cannot tell them apart).
+    static void ExpectLevelsLikeTheDrivers(const Texture2D& picture, const std::string& what) {
+        GlTexture ours;
+        ours.Upload(picture);
+        GLuint theirs = 0;
+        glGenTextures(1, &theirs);
+        glBindTexture(GL_TEXTURE_2D, theirs);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.Width(), picture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture.Data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        int levels = 0;
+        for (int level = 0;; ++level) {
+            int w = 0, h = 0, ourW = 0, ourH = 0;
+            glBindTexture(GL_TEXTURE_2D, theirs);
+            const std::vector<uint8_t> expected = ReadLevel(level, w, h);
+            glBindTexture(GL_TEXTURE_2D, ours.Id());
+            const std::vector<uint8_t> got = ReadLevel(level, ourW, ourH);
+            ASSERT_EQ(ourW, w) << what << " level " << level;
+            ASSERT_EQ(ourH, h) << what << " level " << level;
+            if (w == 0) break;
+            int worst = 0;
+            size_t at = 0;
+            for (size_t i = 0; i < got.size(); ++i) {
+                const int step = std::abs(got[i] - expected[i]);
+                if (step > worst) worst = step, at = i;
+            }
+            EXPECT_EQ(worst, 0) << what << " level " << level << " (" << w << "×" << h << "), byte " << at << ": "
+                                << int(got[at]) << " where the driver has " << int(expected[at]);
+            levels = level + 1;
+            if (w == 1 && h == 1) break;
+        }
+        EXPECT_GT(levels, 0) << what;
+        glDeleteTextures(1, &theirs);
+    }
+};
+
+TEST_F(GlTextureTest, MipmapsMatchTheDriversForEvenOddAndThinSizes) {
+    // A hard pattern (noise and sharp edges), where any wrong tap or weight shows.
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{8, 8}, Case{5, 3}, Case{1, 6}, Case{7, 1}, Case{64, 20}, Case{1, 1}}) {
+        Texture2D picture(c.width, c.height);
+        uint32_t state = 12345;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const uint8_t noise = static_cast<uint8_t>(state >> 24);
+                picture.SetPixel(x, y, Color32((x + y) % 2 ? 255 : 0, noise, static_cast<uint8_t>(x * 37), 255 - noise));
+            }
+        ExpectLevelsLikeTheDrivers(picture, std::to_string(c.width) + "×" + std::to_string(c.height));
+    }
+}
+
+TEST_F(GlTextureTest, TheShippedPicturesMipmapsMatchTheDrivers) {
+    // Every size the content holds: the square sprites, the 512 × 640 skin previews (which go through
+    // an odd 4 × 5 level), the thin stripes.
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    for (const char* name : {"UI/Gem", "Skins/Preview/Berry", "Skins/Textures/BeeStripes"}) {
+        std::filesystem::path path;
+        std::string why;
+        ASSERT_TRUE(Resources::Locate(name, ".png", path, why)) << why;
+        std::optional<Texture2D> picture = Png::Read(path, &why);
+        ASSERT_TRUE(picture) << name << ": " << why;
+        ExpectLevelsLikeTheDrivers(*picture, name);
+    }
+    Resources::SetRoot("content");
+}
+
+}  // namespace
