@@ -26,7 +26,8 @@ class World;
 
 class Resources {
 public:
-    /// The content folder (the application passes --content DIR); clears the caches. Default: "content".
+    /// The current world's content folder (the application passes --content DIR); clears its caches.
+    /// Default: "content".
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& GetRoot();
 

@@ -1,5 +1,5 @@
 #pragma once
-// The preferences the game reads and writes, through one current store. Main thread only.
+// The preferences the game reads and writes, through the current world's store. Main thread only.
 
 #include <memory>
 
@@ -29,7 +29,8 @@ public:
     /// Makes `store` current; nullptr gives a fresh in-memory store. The previous store is
     /// dropped without saving: save it first if its changes matter.
     static void SetStore(std::unique_ptr<PrefsStore> store);
-    /// The current store; an in-memory one until SetStore is called. Valid until the next SetStore.
+    /// The current world's store; an in-memory one of its own until SetStore is called. Valid until
+    /// the next SetStore or the world's end.
     static PrefsStore& Store();
 
     /// Called every frame with the unscaled time in seconds: saves once an unsaved change is

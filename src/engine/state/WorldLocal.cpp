@@ -11,7 +11,10 @@ WorldLocals* current = nullptr;
 
 /// What is set while no world is current: the next world's set-up.
 WorldLocals& OutsideLocals() {
-    static WorldLocals outside;
+    // Never destroyed: what is left here at exit (a cache of templates holding objects, a log-writing
+    // sink) would otherwise be freed after the object table or the log it needs, in whatever order
+    // the statics happened to be built.
+    static WorldLocals& outside = *new WorldLocals;
     return outside;
 }
 }  // namespace
