@@ -88,9 +88,6 @@ engine::Vector3 PositionIn(const engine::Transform* space, const engine::Transfo
 /// Share of its full size a screen's button has to have grown to before the bot taps it.
 constexpr float POPPED_IN = 0.99f;
 
-/// Frames after which the bot looks for the character, the camera and the track objects again even
-/// when no object came or went (a swap of one object for another keeps the count).
-constexpr int RESCAN_FRAMES = 600;
 /// While there is nothing to steer (the finish, a screen open) the bot looks again this often: what it
 /// waits for (a screen's button popping in, the next character) takes longer than that to show, and
 /// a scene walk every frame would cost the run more than the game's own frame does.
@@ -99,7 +96,8 @@ constexpr int IDLE_RESCAN_FRAMES = 8;
 template <class T>
 void Track(engine::World& world, Kind kind, std::vector<Autoplay::Tracked>& out,
            std::string (*formula)(const engine::Component&), std::string (*formulaWeight)(const engine::Component&)) {
-    for (T* object : world.FindObjectsOfType<T>()) out.push_back({kind, object, formula, formulaWeight});
+    // Inactive ones too: Look skips what is not shown, and one shown later needs no new scan.
+    for (T* object : world.FindObjectsOfType<T>(true)) out.push_back({kind, object, formula, formulaWeight});
 }
 
 /// The entries `which` of `tracked` as the bot sees them, in that order.
@@ -206,6 +204,7 @@ std::optional<float> Autoplay::PointerFor(float x, const engine::Camera& camera)
 void Autoplay::Rescan(engine::World& world) {
     scannedWorld_ = world.GetSerial();
     scannedLiveCount_ = engine::Object::LiveCount();
+    scannedCreatedCount_ = engine::Object::CreatedCount();
     framesSinceScan_ = 0;
     controller_ = world.FindObjectOfType<PlayerController>();
     body_ = world.FindObjectOfType<Player>();
@@ -285,8 +284,10 @@ void Autoplay::Tap(const engine::Button& button, int& frames) {
 
 void Autoplay::Steer(engine::World& world) {
     const bool idle = !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled();
+    // While there is a character to steer nothing but objects made or gone changes what the bot
+    // finds: a scan walks the whole scene, so a long level would pay for one every few frames.
     if (world.GetSerial() != scannedWorld_ || engine::Object::LiveCount() != scannedLiveCount_ ||
-        ++framesSinceScan_ >= (idle ? IDLE_RESCAN_FRAMES : RESCAN_FRAMES))
+        engine::Object::CreatedCount() != scannedCreatedCount_ || (idle && ++framesSinceScan_ >= IDLE_RESCAN_FRAMES))
         Rescan(world);
     if (AnswerPrompt() || LeaveScreen()) return;
     PlayerController* controller = controller_.Get();

@@ -104,9 +104,9 @@ public:
 private:
     /// The pointer's screen x that puts the controller's lateral target at `x`; empty without a camera.
     std::optional<float> PointerFor(float x, const engine::Camera& camera) const;
-    /// Finds the character, the camera and the track objects again when objects came or went, or
-    /// some frames have passed: a search of the whole scene every frame would cost more than the
-    /// game's own frame once a level has its scenery.
+    /// Finds the character, the camera and the track objects again when objects were made or went
+    /// (and, with nothing to steer, every few frames): a search of the whole scene every frame would
+    /// cost more than the game's own frame once a level has its scenery.
     void Rescan(engine::World& world);
     /// Taps the rate prompt's button while the prompt shows; true while the bot is busy with it.
     bool AnswerPrompt();
@@ -150,6 +150,7 @@ private:
     int screenFrames_ = 0;
     uint64_t scannedWorld_ = 0;
     uint32_t scannedLiveCount_ = 0;
+    uint64_t scannedCreatedCount_ = 0;
     int framesSinceScan_ = 0;
 };
 
