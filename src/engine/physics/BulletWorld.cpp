@@ -597,8 +597,8 @@ void BulletWorld::SyncBody(PhysicsBody& body) {
     const bool moved = transform->GetWorldVersion() != body.transformVersion;
     bool meshChanged = false;
     if (body.collider && body.collider->GetShape() == ColliderShape::Mesh) {
-        std::shared_ptr<Mesh> mesh = static_cast<const MeshCollider&>(*body.collider).GetMesh();
-        meshChanged = mesh.get() != body.key.mesh || (mesh && mesh->GetVersion() != body.key.meshVersion);
+        const Mesh* mesh = static_cast<const MeshCollider&>(*body.collider).PeekMesh();
+        meshChanged = mesh != body.key.mesh || (mesh && mesh->GetVersion() != body.key.meshVersion);
     }
     if (!moved && !meshChanged) return;
     if (!(ComputeKey(body) == body.key)) {
