@@ -7,6 +7,7 @@
 //                              linearly with the level's length
 //   LongLevelFrameHeadless/1, /50
 //                              a run's median frame after the first ones (as Level1FrameHeadless)
+//   LongLevelBotShare/1, /50   the bot's share of a headless frame (see there)
 //   LongLevelUnload/1, /50     the frame that unloads the gameplay scene, per object it held
 //                              (us_per_object), which stays flat if unloading is proportional to size
 //
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,14 +75,15 @@ private:
     std::map<int, std::string> contents_;
 };
 
-/// One headless autoplayed run of level 1 `times` as long; false when it failed.
+/// One headless run of level 1 `times` as long, by the bot unless `extra` gives another way to play
+/// (an --input script); false when it failed.
 bool Run(Scratch& scratch, int times, const std::string& report, const app::WorldSetup& setup = {},
-         const std::string& frames = {}) {
+         const std::string& frames = {}, const std::vector<std::string>& extra = {"--autoplay"}) {
     const std::string content = scratch.Content(times), data = scratch.FreshData();
     const std::string limit = frames.empty() ? FramesFor(times) : frames;
-    std::vector<const char*> argv = {"formula-runner", "--headless", "--autoplay", "--level", "1",
-                                     "--frames",       limit.c_str(), "--content", content.c_str(),
-                                     "--data-dir",     data.c_str()};
+    std::vector<const char*> argv = {"formula-runner", "--headless", "--level", "1", "--frames", limit.c_str(),
+                                     "--content", content.c_str(), "--data-dir", data.c_str()};
+    for (const std::string& arg : extra) argv.push_back(arg.c_str());
     if (!report.empty()) {
         argv.push_back("--report");
         argv.push_back(report.c_str());
@@ -157,6 +160,49 @@ void BM_LongLevelFrameHeadless(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LongLevelFrameHeadless)->Arg(1)->Arg(50)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
+
+/// The median of a run's frames from the 120th to the last one played (the result screen's are
+/// another workload); empty when the run failed.
+std::optional<double> MedianPlayedFrame(Scratch& scratch, int times, const std::vector<std::string>& play) {
+    const std::string report = scratch.path + "/report.json";
+    std::vector<double> seconds;
+    const bool ok = Run(
+        scratch, times, report,
+        [&](engine::World& world) {
+            world.GetOrAddSubsystem<FrameTimes>().out = &seconds;
+            engine::SceneManager::LoadScene("Gameplay");
+        },
+        {}, play);
+    const auto played = static_cast<size_t>(std::max<int64_t>(0, FramesPlayed(report) - 120));
+    if (!ok || played == 0 || seconds.empty()) return std::nullopt;
+    seconds.resize(std::min(seconds.size(), played));
+    std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// The bot's share of a headless frame: the bot's run against the same run replayed from the pointer
+// it recorded, which takes the same gates and gems on the same frames with no bot at all.
+void BM_LongLevelBotShare(benchmark::State& state) {
+    Scratch scratch;
+    const int times = static_cast<int>(state.range(0));
+    const std::string script = scratch.path + "/bot.jsonl";
+    std::vector<double> shares;
+    for (auto _ : state) {
+        const std::optional<double> bot = MedianPlayedFrame(scratch, times, {"--autoplay", "--record", script});
+        const std::optional<double> replayed = MedianPlayedFrame(scratch, times, {"--input", script});
+        if (!bot || !replayed) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        state.SetIterationTime(*bot);
+        shares.push_back(1 - *replayed / *bot);
+    }
+    if (!shares.empty()) {
+        std::sort(shares.begin(), shares.end());
+        state.counters["bot_share"] = shares[shares.size() / 2];
+    }
+}
+BENCHMARK(BM_LongLevelBotShare)->Arg(1)->Arg(50)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 
 /// What the unload clock measured; it outlives the world.
 struct Unload {
