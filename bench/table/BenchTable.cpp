@@ -182,6 +182,13 @@ int main(int argc, char** argv) {
     const std::optional<double> webP90 = webFigure("frame_p90_ms");
     const std::optional<double> webLoads = webFigure("loads");
 
+    // "2.00× (20 µs against 10 µs)": a ×50 figure of `key` against its ×1 one.
+    const auto RatioText = [](double ratio, const std::string& key, const std::string& field,
+                              const std::function<std::string(double)>& show) {
+        const std::optional<double> one = Figure(key + "/1", field), fifty = Figure(key + "/50", field);
+        return Format(ratio, 2) + "×" + (one && fifty ? " (" + show(*fifty) + " against " + show(*one) + ")" : "");
+    };
+
     const std::vector<Row> rows = {
         {"engine dispatch of one `Update` hook, per component per frame (10,000 components; `FrameWithUpdateHooks`)",
          Figure("BM_FrameWithUpdateHooks", "per_component"), ns, "≤ 20 ns", below(20e-9)},
@@ -238,19 +245,13 @@ int main(int argc, char** argv) {
         {"a headless frame of level 1 repeated 50 times along its road against a level-1 frame (`LongLevelFrameHeadless/50` "
          "÷ `/1`, median frames)",
          Ratio("BM_LongLevelFrameHeadless/50", "BM_LongLevelFrameHeadless/1", "real_time"),
-         [&](double r) {
-             const std::optional<double> one = Figure("BM_LongLevelFrameHeadless/1", "real_time");
-             const std::optional<double> fifty = Figure("BM_LongLevelFrameHeadless/50", "real_time");
-             return Format(r, 2) + "×" + (one && fifty ? " (" + us(*fifty) + " against " + us(*one) + ")" : "");
-         },
+         [&](double r) { return RatioText(r, "BM_LongLevelFrameHeadless", "real_time", us); },
          "≤ 1.5×", below(1.5)},
         {"a whole autoplayed run, headless, start-up included, per frame played: level 1 ×50 against level 1 "
          "(`LongLevelRun`)",
          Ratio("BM_LongLevelRun/50", "BM_LongLevelRun/1", "us_per_frame"),
          [&](double r) {
-             const std::optional<double> one = Figure("BM_LongLevelRun/1", "us_per_frame");
-             const std::optional<double> fifty = Figure("BM_LongLevelRun/50", "us_per_frame");
-             return Format(r, 2) + "×" + (one && fifty ? " (" + Format(*fifty, 1) + " µs against " + Format(*one, 1) + " µs)" : "");
+             return RatioText(r, "BM_LongLevelRun", "us_per_frame", [](double v) { return Format(v, 1) + " µs"; });
          },
          "≤ 1× (linear in the length)", below(1.0)},
         {"the autoplay bot's share of a headless frame, level 1 and level 1 ×50 (the bot's run against its recorded "
