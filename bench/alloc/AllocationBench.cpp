@@ -1,7 +1,9 @@
-// Allocation benchmark: heap allocations in steady-state headless frames of level 1, as the autoplay
-// bot runs it. This executable replaces the global operator new and delete with counting ones (only
-// here, never in the game), turns counting on at the end of the warm-up and counts every allocation
-// until the end of the last measured frame.
+// Allocation benchmark: heap allocations in the played frames of a headless level-1 run, as the
+// autoplay bot plays it. This executable replaces malloc (and with it operator new, which calls it,
+// and Bullet's btAlignedAlloc) with a counting one (only here, never in the game). The played frames
+// run from the one after the character first moved to the one in which the character crosses the
+// finish line: what follows (the finish sequence, the result screen) is no longer play,
+// and loading the next screen is allowed to allocate.
 //
 // The bot steers between frames and allocates for its own search; it is not part of the game, so
 // each allocation's call stack is kept and the ones that pass through Autoplay are counted apart.
@@ -9,7 +11,6 @@
 // allocations are printed to stderr, and with FR_ALLOC_BOT_SOURCES=N those of the bot's (build with symbols, e.g. RelWithDebInfo, for file and line via
 // addr2line; function names come from the exported symbols).
 //
-// Only operator new is seen: Bullet allocates through malloc (btAlignedAlloc), which is not counted.
 // Run in Release: ./build/bench/bench/alloc_bench
 
 #include <benchmark/benchmark.h>
@@ -18,33 +19,42 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <stdlib.h>  // mkdtemp, getenv
+#include <unistd.h>  // sysconf
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/scene/SceneManager.h"
+#include "level/FinishLine.h"
+#include "player/PlayerController.h"
 
 namespace {
 
-constexpr int WARM_UP_FRAMES = 120;
-/// The bot crosses level 1's finish line near frame 785 (the finish and the result screen follow): the
-/// measured frames end before, while the character still runs past gates and gems.
-constexpr int MEASURED_FRAMES = 600;
+/// The most played frames kept apart per call stack (the bot crosses level 1's finish line near
+/// frame 785); a longer run's later frames share the last bits.
+constexpr int MEASURED_FRAMES = 2048;
+/// Frames the run may take at most.
+constexpr int FRAME_LIMIT = 3600;
 
 /// Frames kept from each call stack; the first ones are the counting operator itself.
 constexpr int STACK_DEPTH = 32;
 constexpr int SKIPPED_FRAMES = 2;
+/// Frames of each call stack printed.
+const int PRINTED_FRAMES = std::getenv("FR_ALLOC_DEPTH") ? std::atoi(std::getenv("FR_ALLOC_DEPTH")) : 10;
 /// Distinct call stacks kept; allocations from further ones are counted as "unrecorded".
 constexpr size_t STACK_SLOTS = 8192;
 
@@ -68,6 +78,8 @@ std::atomic<uint64_t> unrecorded{0};
 std::atomic<bool> windowClosed{false};
 /// The measured frame now running, from 0.
 std::atomic<int> measuredFrame{0};
+/// Frames from the first played one to the finish, both included.
+std::atomic<int> playedFrames{0};
 thread_local bool inHook = false;
 
 uint64_t Hash(void* const* frames, int depth) {
@@ -98,7 +110,8 @@ void Note(size_t size) {
         }
         ++stack.count;
         stack.bytes += size;
-        const size_t frame = static_cast<size_t>(measuredFrame.load(std::memory_order_relaxed)) % MEASURED_FRAMES;
+        const size_t frame = std::min(static_cast<size_t>(measuredFrame.load(std::memory_order_relaxed)),
+                                      static_cast<size_t>(MEASURED_FRAMES - 1));
         stack.inFrame[frame / 64] |= uint64_t{1} << (frame % 64);
         filed = true;
     }
@@ -106,16 +119,60 @@ void Note(size_t size) {
     inHook = false;
 }
 
-void* Allocate(size_t size) {
+}  // namespace
+
+// glibc's own allocator under the counting one: the executable's malloc is the one every library
+// calls (Bullet's btAlignedAlloc, the C++ runtime's operator new), and these reach the real one.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+
+void* malloc(size_t size) {
     Note(size);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    Note(count * size);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+    Note(size);
+    return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(size_t alignment, size_t size) {
+    Note(size);
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    Note(size);
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    Note(size);
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t size) {
+    Note(size);
+    return __libc_memalign(static_cast<size_t>(sysconf(_SC_PAGESIZE)), size);
+}
+}
+
+namespace {
+
+void* Allocate(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(size_t size, std::align_val_t alignment) {
-    Note(size);
     const size_t align = static_cast<size_t>(alignment);
-    // aligned_alloc wants a multiple of the alignment.
     if (void* p = std::aligned_alloc(align, (std::max<size_t>(size, 1) + align - 1) / align * align)) return p;
     throw std::bad_alloc();
 }
@@ -126,20 +183,8 @@ void* operator new(size_t size) { return Allocate(size); }
 void* operator new[](size_t size) { return Allocate(size); }
 void* operator new(size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
 void* operator new[](size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
@@ -176,22 +221,40 @@ bool FromTheBot(const Stack& stack) {
     return false;
 }
 
-/// Turns counting on at the end of the warm-up and off at the end of the last measured frame.
+/// Counts from the frame after the character first moved to the one that crosses the finish.
 class AllocationWindow final : public engine::WorldSubsystem {
 public:
     engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
     void EndOfFrame() override {
         ++frames_;
-        measuredFrame.store(frames_ - WARM_UP_FRAMES);
-        if (frames_ == WARM_UP_FRAMES) counting.store(true);
-        if (frames_ == WARM_UP_FRAMES + MEASURED_FRAMES) {
+        if (!started_) {
+            // The run begins when the character first moves: the screens over the level load before.
+            engine::World* world = engine::World::Current();
+            PlayerController* controller = character_.Get();
+            if (!controller && world) character_ = controller = world->FindObjectOfType<PlayerController>();
+            if (!controller) return;
+            const float z = controller->GetTransform()->GetPosition().z;
+            if (!standing_) standing_ = z;
+            if (z == *standing_) return;
+            started_ = true;
+            first_ = frames_ + 1;
+            counting.store(true);
+            return;
+        }
+        measuredFrame.store(frames_ + 1 - first_);
+        if (!windowClosed.load() && FinishLine::Finished) {
             counting.store(false);
             windowClosed.store(true);
+            playedFrames.store(frames_ + 1 - first_);
         }
     }
 
 private:
     int frames_ = 0;
+    int first_ = 0;
+    bool started_ = false;
+    engine::Handle<PlayerController> character_;
+    std::optional<float> standing_;
 };
 
 void PrintSources(const char* whose, const std::vector<const Stack*>& game, size_t shown) {
@@ -199,8 +262,8 @@ void PrintSources(const char* whose, const std::vector<const Stack*>& game, size
     for (size_t i = 0; i < std::min(shown, game.size()); ++i) {
         const Stack& stack = *game[i];
         std::fprintf(stderr, "\n%llu allocations (%.3f a frame), %llu bytes:\n", static_cast<unsigned long long>(stack.count),
-                     static_cast<double>(stack.count) / MEASURED_FRAMES, static_cast<unsigned long long>(stack.bytes));
-        for (int f = 0; f < std::min(stack.depth, 10); ++f) {
+                     static_cast<double>(stack.count) / std::max(1, playedFrames.load()), static_cast<unsigned long long>(stack.bytes));
+        for (int f = 0; f < std::min(stack.depth, PRINTED_FRAMES); ++f) {
             const std::string name = FunctionAt(stack.frames[f]);
             std::fprintf(stderr, "    %p %.100s%s\n", stack.frames[f], name.c_str(), name.size() > 100 ? "..." : "");
         }
@@ -216,10 +279,11 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
         state.SkipWithError("cannot make a temporary data folder");
         return;
     }
-    const std::string frames = std::to_string(WARM_UP_FRAMES + MEASURED_FRAMES + 10);
+    const std::string frames = std::to_string(FRAME_LIMIT);
     std::memset(static_cast<void*>(stacks), 0, sizeof stacks);
     allocations = unrecorded = 0;
     measuredFrame = 0;
+    playedFrames = 0;
     windowClosed = false;
     bool measured = false;
     for (auto _ : state) {
@@ -233,7 +297,7 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
         });
         counting.store(false);
         if (code != 0 || !windowClosed.load()) {
-            state.SkipWithError(code != 0 ? "the run failed" : "the run ended before the last measured frame");
+            state.SkipWithError(code != 0 ? "the run failed" : "the run never crossed the finish line");
             break;
         }
         measured = true;
@@ -258,10 +322,12 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
     std::sort(game.begin(), game.end(), mostFirst);
     std::sort(botStacks.begin(), botStacks.end(), mostFirst);
     const double total = static_cast<double>(allocations.load());
-    state.counters["allocations_per_frame"] = (total - static_cast<double>(bot)) / MEASURED_FRAMES;
-    state.counters["bot_allocations_per_frame"] = static_cast<double>(bot) / MEASURED_FRAMES;
-    state.counters["bytes_per_frame"] = static_cast<double>(gameBytes) / MEASURED_FRAMES;
-    state.counters["frames"] = MEASURED_FRAMES;
+    const double played = std::max(1, playedFrames.load());
+    state.counters["allocations"] = total - static_cast<double>(bot);
+    state.counters["allocations_per_frame"] = (total - static_cast<double>(bot)) / played;
+    state.counters["bot_allocations_per_frame"] = static_cast<double>(bot) / played;
+    state.counters["bytes_per_frame"] = static_cast<double>(gameBytes) / played;
+    state.counters["frames"] = played;
     int framesWithAllocations = 0;
     for (uint64_t word : gameFrames) framesWithAllocations += __builtin_popcountll(word);
     state.counters["frames_with_allocations"] = framesWithAllocations;

@@ -73,6 +73,13 @@ std::optional<double> Figure(const std::string& key, const std::string& field) {
     return median ? median : Median(values);
 }
 
+/// Figure(numerator) ÷ Figure(denominator); empty when either is missing or the denominator is 0.
+std::optional<double> Ratio(const std::string& numerator, const std::string& denominator, const std::string& field) {
+    const std::optional<double> a = Figure(numerator, field), b = Figure(denominator, field);
+    if (!a || !b || *b == 0) return std::nullopt;
+    return *a / *b;
+}
+
 /// Median of one key=value field over the probe lines.
 std::optional<double> ProbeFigure(const std::vector<std::string>& lines, const std::string& field) {
     std::vector<double> values;
@@ -209,6 +216,13 @@ int main(int argc, char** argv) {
     const std::optional<double> webP90 = webFigure("frame_p90_ms");
     const std::optional<double> webLoads = webFigure("loads");
 
+    // "2.00× (20 µs against 10 µs)": a ×50 figure of `key` against its ×1 one.
+    const auto RatioText = [](double ratio, const std::string& key, const std::string& field,
+                              const std::function<std::string(double)>& show) {
+        const std::optional<double> one = Figure(key + "/1", field), fifty = Figure(key + "/50", field);
+        return Format(ratio, 2) + "×" + (one && fifty ? " (" + show(*fifty) + " against " + show(*one) + ")" : "");
+    };
+
     const std::vector<Row> rows = {
         {"engine dispatch of one `Update` hook, per component per frame (10,000 components; `FrameWithUpdateHooks`)",
          Figure("BM_FrameWithUpdateHooks", "per_component"), ns, "≤ 20 ns", below(20e-9)},
@@ -264,7 +278,8 @@ int main(int argc, char** argv) {
              RunsText(probeMemoryOffscreen) + ")",
          rssOffscreen, [](double mb) { return Format(mb, 1) + " MB"; }, "≤ 1.25× reference", {}, referenceRss,
          "reference program", 1.25},
-        {"heap allocations (operator new) in a steady-state headless level-1 frame, the bot's own left out "
+        {"heap allocations (malloc, operator new included) in the played frames of a headless level-1 run (from the "
+         "one after the character first moves to the one that crosses the finish), the bot's own left out "
          "(`SteadyHeadlessFrameAllocations`)",
          Figure("BM_SteadyHeadlessFrameAllocations", "allocations_per_frame"),
          [&](double v) {
@@ -276,6 +291,39 @@ int main(int argc, char** argv) {
                     (botAllocations ? "; the bot's own: " + Format(*botAllocations, 1) + " a frame" : "");
          },
          "0", [](double v) { return v == 0; }},
+        {"a headless frame of level 1 repeated 50 times along its road against a level-1 frame (`LongLevelFrameHeadless/50` "
+         "÷ `/1`, median frames)",
+         Ratio("BM_LongLevelFrameHeadless/50", "BM_LongLevelFrameHeadless/1", "real_time"),
+         [&](double r) { return RatioText(r, "BM_LongLevelFrameHeadless", "real_time", us); },
+         "≤ 1.5×", below(1.5)},
+        {"a whole autoplayed run, headless, start-up included, per frame played: level 1 ×50 against level 1 "
+         "(`LongLevelRun`)",
+         Ratio("BM_LongLevelRun/50", "BM_LongLevelRun/1", "us_per_frame"),
+         [&](double r) {
+             return RatioText(r, "BM_LongLevelRun", "us_per_frame", [](double v) { return Format(v, 1) + " µs"; });
+         },
+         "≤ 1× (linear in the length)", below(1.0)},
+        {"the autoplay bot's share of a headless frame, level 1 and level 1 ×50 (the bot's run against its recorded "
+         "pointer replayed; `LongLevelBotShare`)",
+         Figure("BM_LongLevelBotShare/1", "bot_share"),
+         [&](double share) {
+             const std::optional<double> fifty = Figure("BM_LongLevelBotShare/50", "bot_share");
+             return Format(share * 100, 1) + " %" + (fifty ? " (×50: " + Format(*fifty * 100, 1) + " %)" : "");
+         },
+         "≤ 10 %", [&](double share) { return share <= 0.1 && Figure("BM_LongLevelBotShare/50", "bot_share").value_or(0) <= 0.1; }},
+        {"unloading the gameplay scene, per object: level 1 ×50 against level 1 (`LongLevelUnload`)",
+         Ratio("BM_LongLevelUnload/50", "BM_LongLevelUnload/1", "us_per_object"),
+         [&](double r) {
+             const std::optional<double> one = Figure("BM_LongLevelUnload/1", "us_per_object");
+             const std::optional<double> fifty = Figure("BM_LongLevelUnload/50", "us_per_object");
+             const std::optional<double> objects = Figure("BM_LongLevelUnload/50", "objects");
+             return Format(r, 2) + "×" +
+                    (one && fifty ? " (" + Format(*fifty, 2) + " µs an object" +
+                                        (objects ? " of " + Grouped(*objects) : std::string()) + " against " +
+                                        Format(*one, 2) + " µs)"
+                                  : "");
+         },
+         "≤ 1.2× (proportional to size)", below(1.2)},
         {"browser download: the game's .wasm + .js + .data, gzip-compressed (level 6) and raw", webFigure("download_gzip_bytes"),
          [&](double bytes) { return megabytes(bytes) + (webRaw ? " (raw " + megabytes(*webRaw) + ")" : ""); }, "≤ 8 MB gzip",
          below(8e6)},

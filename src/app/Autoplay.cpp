@@ -60,6 +60,9 @@ constexpr float LANE_STEP = 0.1f;
 constexpr float MOVE_COST = 0.001f;
 /// Within something good, the middle is worth a little more than the edge (per unit from the edge).
 constexpr float CENTRE_BONUS = 0.01f;
+/// Extra depth looked at on either side of what the bot needs: track objects move across the road,
+/// not along it, but an object nudged a little along it since the last scan is still seen.
+constexpr float DEPTH_SLACK = 5;
 
 /// The body after a formula of the given kind, or empty when the formula does not evaluate.
 std::optional<int32_t> After(const std::string& formula, int32_t current, bool tall) {
@@ -85,9 +88,6 @@ engine::Vector3 PositionIn(const engine::Transform* space, const engine::Transfo
 /// Share of its full size a screen's button has to have grown to before the bot taps it.
 constexpr float POPPED_IN = 0.99f;
 
-/// Frames after which the bot looks for the character, the camera and the track objects again even
-/// when no object came or went (a swap of one object for another keeps the count).
-constexpr int RESCAN_FRAMES = 600;
 /// While there is nothing to steer (the finish, a screen open) the bot looks again this often: what it
 /// waits for (a screen's button popping in, the next character) takes longer than that to show, and
 /// a scene walk every frame would cost the run more than the game's own frame does.
@@ -96,12 +96,15 @@ constexpr int IDLE_RESCAN_FRAMES = 8;
 template <class T>
 void Track(engine::World& world, Kind kind, std::vector<Autoplay::Tracked>& out,
            std::string (*formula)(const engine::Component&), std::string (*formulaWeight)(const engine::Component&)) {
-    for (T* object : world.FindObjectsOfType<T>()) out.push_back({kind, object, formula, formulaWeight});
+    // Inactive ones too: Look skips what is not shown, and one shown later needs no new scan.
+    for (T* object : world.FindObjectsOfType<T>(true)) out.push_back({kind, object, formula, formulaWeight});
 }
 
-void Look(const std::vector<Autoplay::Tracked>& tracked, const engine::Transform* space,
-          std::vector<Autoplay::Sighting>& out) {
-    for (const Autoplay::Tracked& entry : tracked) {
+/// The entries `which` of `tracked` as the bot sees them, in that order.
+void Look(const std::vector<Autoplay::Tracked>& tracked, const std::vector<uint32_t>& which,
+          const engine::Transform* space, std::vector<Autoplay::Sighting>& out) {
+    for (const uint32_t index : which) {
+        const Autoplay::Tracked& entry = tracked[index];
         engine::Component* object = entry.object.Get();
         if (!object || !object->IsActiveAndEnabled()) continue;
         engine::Transform* transform = object->GetTransform();
@@ -113,7 +116,8 @@ void Look(const std::vector<Autoplay::Tracked>& tracked, const engine::Transform
         }
         const engine::Vector3 at = PositionIn(space, *transform);
         out.push_back({entry.kind, at.x, at.z, halfWidth, entry.formula ? entry.formula(*object) : std::string(),
-                       entry.formulaWeight ? entry.formulaWeight(*object) : std::string()});
+                       entry.formulaWeight ? entry.formulaWeight(*object) : std::string(),
+                       static_cast<int32_t>(index)});
     }
 }
 
@@ -143,14 +147,24 @@ float Autoplay::Value(const Sighting& object, int32_t tall, int32_t weight) {
 
 float Autoplay::ChooseLane(const std::vector<Sighting>& row, float centre, float halfRoad, float from,
                            int32_t tall, int32_t weight) {
+    std::vector<float> values;
+    values.reserve(row.size());
+    for (const Sighting& object : row) values.push_back(Value(object, tall, weight));
+    return ChooseLane(row, values, centre, halfRoad, from);
+}
+
+float Autoplay::ChooseLane(const std::vector<Sighting>& row, const std::vector<float>& values, float centre,
+                           float halfRoad, float from) {
     float best = std::clamp(from, centre - halfRoad, centre + halfRoad);
     float bestScore = -std::numeric_limits<float>::infinity();
     const int steps = static_cast<int>(std::floor(2 * halfRoad / LANE_STEP + 0.5f));
+    const size_t count = std::min(row.size(), values.size());
     for (int i = 0; i <= steps; ++i) {
         const float x = (centre - halfRoad) + LANE_STEP * static_cast<float>(i);
         float score = -MOVE_COST * std::abs(x - from);
-        for (const Sighting& object : row) {
-            const float value = Value(object, tall, weight);
+        for (size_t k = 0; k < count; ++k) {
+            const Sighting& object = row[k];
+            const float value = values[k];
             const float distance = std::abs(x - object.x);
             // Harm counts wherever it could touch; good only where it is sure to be taken.
             if (value < 0 && distance < object.halfWidth + CHARACTER_HALF_WIDTH + SAFETY) score += value;
@@ -190,6 +204,7 @@ std::optional<float> Autoplay::PointerFor(float x, const engine::Camera& camera)
 void Autoplay::Rescan(engine::World& world) {
     scannedWorld_ = world.GetSerial();
     scannedLiveCount_ = engine::Object::LiveCount();
+    scannedCreatedCount_ = engine::Object::CreatedCount();
     framesSinceScan_ = 0;
     controller_ = world.FindObjectOfType<PlayerController>();
     body_ = world.FindObjectOfType<Player>();
@@ -199,6 +214,8 @@ void Autoplay::Rescan(engine::World& world) {
     result_ = world.FindObjectOfType<ResultScene>();
     rewardSkin_ = world.FindObjectOfType<RewardSkinScene>();
     tracked_.clear();
+    depths_.clear();
+    byDepth_.Build(depths_);
     // With no character to steer the track objects are of no use, and listing them is most of a scan.
     if (!controller_.Get()) return;
     auto tall = [](const engine::Component& c) { return static_cast<const TallGate&>(c).calculation; };
@@ -212,6 +229,14 @@ void Autoplay::Rescan(engine::World& world) {
     Track<Bomb>(world, Kind::Hazard, tracked_, nullptr, nullptr);
     Track<Cutter>(world, Kind::Hazard, tracked_, nullptr, nullptr);
     Track<Barrier>(world, Kind::Hazard, tracked_, nullptr, nullptr);
+    const engine::Transform* space = controller_->GetTransform()->GetParent();
+    depths_.clear();
+    for (const Tracked& entry : tracked_) {
+        const engine::Component* object = entry.object.Get();
+        depths_.push_back(object ? PositionIn(space, *object->GetTransform()).z
+                                 : std::numeric_limits<float>::quiet_NaN());
+    }
+    byDepth_.Build(depths_);
 }
 
 bool Autoplay::AnswerPrompt() {
@@ -259,8 +284,10 @@ void Autoplay::Tap(const engine::Button& button, int& frames) {
 
 void Autoplay::Steer(engine::World& world) {
     const bool idle = !controller_.Get() || !camera_.Get() || !camera_->IsActiveAndEnabled();
+    // While there is a character to steer nothing but objects made or gone changes what the bot
+    // finds: a scan walks the whole scene, so a long level would pay for one every few frames.
     if (world.GetSerial() != scannedWorld_ || engine::Object::LiveCount() != scannedLiveCount_ ||
-        ++framesSinceScan_ >= (idle ? IDLE_RESCAN_FRAMES : RESCAN_FRAMES))
+        engine::Object::CreatedCount() != scannedCreatedCount_ || (idle && ++framesSinceScan_ >= IDLE_RESCAN_FRAMES))
         Rescan(world);
     if (AnswerPrompt() || LeaveScreen()) return;
     PlayerController* controller = controller_.Get();
@@ -288,8 +315,11 @@ void Autoplay::Steer(engine::World& world) {
         return;
     }
 
+    // Only what can make the next row: from just behind the character to a row's depth past the
+    // look-ahead, in the tracked list's order, as a look at every object would find it.
+    byDepth_.Query(at.z - PASSED - DEPTH_SLACK, at.z + LOOK_AHEAD + ROW_DEPTH + DEPTH_SLACK, inView_);
     seen_.clear();
-    Look(tracked_, space, seen_);
+    Look(tracked_, inView_, space, seen_);
 
     float nearest = std::numeric_limits<float>::infinity();
     for (const Sighting& s : seen_)
@@ -306,7 +336,23 @@ void Autoplay::Steer(engine::World& world) {
         // The range the controller allows there: it follows the road where it bends.
         const Road* road = road_.Get();
         const float centre = road ? road->GetCentreAtDepth(nearest).x : 0.0f;
-        target_ = ChooseLane(row_, centre, halfRoad, at.x, tall, weight);
+        // A formula is evaluated once per object and body size, not for every spot tried across the
+        // road in every frame.
+        rowValues_.clear();
+        for (const Sighting& s : row_) {
+            if (s.tracked < 0 || static_cast<size_t>(s.tracked) >= tracked_.size()) {
+                rowValues_.push_back(Value(s, tall, weight));
+                continue;
+            }
+            Tracked& entry = tracked_[static_cast<size_t>(s.tracked)];
+            if (entry.valuedTall != tall || entry.valuedWeight != weight) {
+                entry.value = Value(s, tall, weight);
+                entry.valuedTall = tall;
+                entry.valuedWeight = weight;
+            }
+            rowValues_.push_back(entry.value);
+        }
+        target_ = ChooseLane(row_, rowValues_, centre, halfRoad, at.x);
     }
     if (!target_) target_ = at.x;
     if (std::optional<float> screenX = PointerFor(*target_, *camera))

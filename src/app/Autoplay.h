@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DepthWindow.h"
 #include "engine/core/Handle.h"
 
 class Player;
@@ -56,6 +57,8 @@ public:
         std::string formula;
         /// A Scaler's girth formula.
         std::string formulaWeight;
+        /// Index of the Tracked entry it was seen from; -1 for one not from the bot's list.
+        int32_t tracked = -1;
     };
 
     /// A track object the bot keeps an eye on, and how to read its formulas.
@@ -64,6 +67,11 @@ public:
         engine::Handle<engine::Component> object;
         std::string (*formula)(const engine::Component&) = nullptr;
         std::string (*formulaWeight)(const engine::Component&) = nullptr;
+        /// Value of passing it with the body of `valuedTall` × `valuedWeight` (hundredths), kept
+        /// because the body changes only at gates while the bot looks every frame.
+        int32_t valuedTall = -1;
+        int32_t valuedWeight = -1;
+        float value = 0;
     };
 
     /// Score of passing through one object with a body of this size (hundredths), for ChooseLane.
@@ -72,6 +80,10 @@ public:
     /// starting from x = `from`; `centre` is the road's centre line at the row.
     static float ChooseLane(const std::vector<Sighting>& row, float centre, float halfRoad, float from,
                             int32_t tall, int32_t weight);
+    /// ChooseLane with each object's Value given (`values[i]` for `row[i]`), so no formula is read
+    /// again for every spot tried.
+    static float ChooseLane(const std::vector<Sighting>& row, const std::vector<float>& values, float centre,
+                            float halfRoad, float from);
 
     /// Takes over the input: the bot's own pointer becomes the input system's source.
     explicit Autoplay(engine::InputSystem& input);
@@ -92,9 +104,9 @@ public:
 private:
     /// The pointer's screen x that puts the controller's lateral target at `x`; empty without a camera.
     std::optional<float> PointerFor(float x, const engine::Camera& camera) const;
-    /// Finds the character, the camera and the track objects again when objects came or went, or
-    /// some frames have passed: a search of the whole scene every frame would cost more than the
-    /// game's own frame once a level has its scenery.
+    /// Finds the character, the camera and the track objects again when objects were made or went
+    /// (and, with nothing to steer, every few frames): a search of the whole scene every frame would
+    /// cost more than the game's own frame once a level has its scenery.
     void Rescan(engine::World& world);
     /// Taps the rate prompt's button while the prompt shows; true while the bot is busy with it.
     bool AnswerPrompt();
@@ -115,9 +127,15 @@ private:
     std::optional<float> target_;
 
     std::vector<Tracked> tracked_;
+    /// tracked_ by depth in the character's parent space as the scan found them, so a frame looks
+    /// only at the objects around the character however long the level is.
+    DepthWindow byDepth_;
+    std::vector<float> depths_;
+    std::vector<uint32_t> inView_;
     /// Steer's scratch lists (what is in sight, the next row of it), kept so a frame reuses their room.
     std::vector<Sighting> seen_;
     std::vector<Sighting> row_;
+    std::vector<float> rowValues_;
     engine::Handle<PlayerController> controller_;
     engine::Handle<Player> body_;
     /// The level's road, whose centre line the steering range follows.
@@ -132,6 +150,7 @@ private:
     int screenFrames_ = 0;
     uint64_t scannedWorld_ = 0;
     uint32_t scannedLiveCount_ = 0;
+    uint64_t scannedCreatedCount_ = 0;
     int framesSinceScan_ = 0;
 };
 

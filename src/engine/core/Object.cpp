@@ -15,6 +15,7 @@ struct Registry {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so a zero id never resolves
     std::vector<uint32_t> freeSlots;
     uint32_t live = 0;
+    uint64_t created = 0;
 };
 
 Registry& TheRegistry() {
@@ -36,6 +37,7 @@ Object::Object() {
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
     ++r.live;
+    ++r.created;
 }
 
 Object::~Object() {
@@ -57,5 +59,7 @@ Object* Object::Resolve(ObjectId id) {
 }
 
 uint32_t Object::LiveCount() { return TheRegistry().live; }
+
+uint64_t Object::CreatedCount() { return TheRegistry().created; }
 
 }  // namespace engine

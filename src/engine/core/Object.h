@@ -32,6 +32,9 @@ public:
     static Object* Resolve(ObjectId id);
     /// Number of live objects (tests and the developer overlay).
     static uint32_t LiveCount();
+    /// Number of objects made so far; it grows with every one, so a swap of one object for another
+    /// shows where LiveCount stays the same.
+    static uint64_t CreatedCount();
 
 protected:
     Object();

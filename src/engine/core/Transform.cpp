@@ -21,6 +21,7 @@ void Transform::MarkWorldDirty() {
     // so the walk can stop at the first one already dirty.
     if (worldDirty_) return;
     worldDirty_ = true;
+    worldVersionKnown_ = false;
     GameObject* go = GetGameObject();
     for (size_t i = 0; i < go->GetChildCount(); ++i) go->GetChild(i)->GetTransform()->MarkWorldDirty();
 }
@@ -137,8 +138,16 @@ size_t Transform::GetChildCount() const { return GetGameObject()->GetChildCount(
 Transform* Transform::GetChild(size_t index) const { return GetGameObject()->GetChild(index)->GetTransform(); }
 
 uint64_t Transform::GetWorldVersion() const {
+    // While this transform is clean no link of its chain has changed (a change marks it dirty), so
+    // the walk up the chain is done once per change, not once per question: the physics world asks
+    // for every collider at every step.
+    if (!worldDirty_ && worldVersionKnown_) return worldVersion_;
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->GetParent()) v = t->localVersion_ > v ? t->localVersion_ : v;
+    if (!worldDirty_) {
+        worldVersion_ = v;
+        worldVersionKnown_ = true;
+    }
     return v;
 }
 

@@ -84,6 +84,9 @@ private:
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_;
     uint64_t localVersion_ = 0;
+    /// GetWorldVersion's answer while the transform stays clean.
+    mutable uint64_t worldVersion_ = 0;
+    mutable bool worldVersionKnown_ = false;
 };
 
 }  // namespace engine

@@ -206,8 +206,10 @@ void BulletWorld::RefreshCollider(Collider& collider) {
     PhysicsBody* body = collider.body_;
     if (!body) return;
     const bool trigger = collider.GetShape() != ColliderShape::Character && collider.isTrigger_;
-    if (trigger != body->trigger || !(ComputeKey(*body) == body->key)) {
+    if (trigger != body->trigger) {
         Rebuild(*body);
+    } else if (!(ComputeKey(*body) == body->key)) {
+        if (!ResizeInPlace(*body)) Rebuild(*body);
     } else {
         PlaceFromTransform(*body);
         MarkMoved(*body);
@@ -476,6 +478,59 @@ void BulletWorld::Rebuild(PhysicsBody& body) {
     MarkMoved(body);
 }
 
+bool BulletWorld::ResizeInPlace(PhysicsBody& body) {
+    btCollisionShape* shape = body.cooked.shape.get();
+    if (!shape || !body.collider || !body.object || body.kind == BodyKind::Dynamic) return false;
+    if (KindFor(body.collider, body.rigidbody) != body.kind || body.gameObject->GetLayer() != body.layer) return false;
+    const ShapeKey key = ComputeKey(body);
+    // The new shape is constructed exactly as BuildShape would, so it is the same to the last bit.
+    switch (body.collider->GetShape()) {
+        case ColliderShape::Box: {
+            if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+            auto* box = static_cast<btBoxShape*>(shape);
+            const btVector3 half(key.values[0], key.values[1], key.values[2]);
+            box->~btBoxShape();
+            new (box) btBoxShape(half);
+            box->setMargin(std::min(BOX_MARGIN, std::min({half.x(), half.y(), half.z()}) * 0.5f));
+            break;
+        }
+        case ColliderShape::Sphere: {
+            if (shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+            auto* sphere = static_cast<btSphereShape*>(shape);
+            sphere->~btSphereShape();
+            new (sphere) btSphereShape(key.values[0]);
+            break;
+        }
+        case ColliderShape::Capsule:
+        case ColliderShape::Character: {
+            if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE || key.axis != body.key.axis)
+                return false;
+            const btScalar radius = key.values[0], straight = key.values[1];
+            // Each axis is its own class: the storage keeps the class it was made with.
+            if (key.axis == CapsuleCollider::X_AXIS) {
+                auto* capsule = static_cast<btCapsuleShapeX*>(shape);
+                capsule->~btCapsuleShapeX();
+                new (capsule) btCapsuleShapeX(radius, straight);
+            } else if (key.axis == CapsuleCollider::Z_AXIS) {
+                auto* capsule = static_cast<btCapsuleShapeZ*>(shape);
+                capsule->~btCapsuleShapeZ();
+                new (capsule) btCapsuleShapeZ(radius, straight);
+            } else {
+                auto* capsule = static_cast<btCapsuleShape*>(shape);
+                capsule->~btCapsuleShape();
+                new (capsule) btCapsuleShape(radius, straight);
+            }
+            break;
+        }
+        case ColliderShape::Mesh:
+            return false;
+    }
+    body.key = key;
+    PlaceFromTransform(body);
+    MarkMoved(body);
+    return true;
+}
+
 void BulletWorld::AddToWorld(PhysicsBody& body) {
     if (!body.object || body.object->getBroadphaseHandle()) return;
     // Filter groups are unused: the pair filter and the query callbacks apply the layer matrix.
@@ -542,12 +597,12 @@ void BulletWorld::SyncBody(PhysicsBody& body) {
     const bool moved = transform->GetWorldVersion() != body.transformVersion;
     bool meshChanged = false;
     if (body.collider && body.collider->GetShape() == ColliderShape::Mesh) {
-        std::shared_ptr<Mesh> mesh = static_cast<const MeshCollider&>(*body.collider).GetMesh();
-        meshChanged = mesh.get() != body.key.mesh || (mesh && mesh->GetVersion() != body.key.meshVersion);
+        const Mesh* mesh = static_cast<const MeshCollider&>(*body.collider).PeekMesh();
+        meshChanged = mesh != body.key.mesh || (mesh && mesh->GetVersion() != body.key.meshVersion);
     }
     if (!moved && !meshChanged) return;
     if (!(ComputeKey(body) == body.key)) {
-        Rebuild(body);  // rescaled or a new mesh
+        if (!ResizeInPlace(body)) Rebuild(body);  // rescaled or a new mesh
         return;
     }
     PlaceFromTransform(body);

@@ -187,6 +187,11 @@ private:
     /// Rebuilds shape and collision object from the components (kind, trigger, layer, size, mass) and
     /// puts it back where its object is, keeping a dynamic body's velocity.
     void Rebuild(PhysicsBody& body);
+    /// Builds a primitive shape again at its new size in the storage of the old one, when nothing
+    /// but its size changed (same shape type and axis, same kind, trigger and layer, not simulated):
+    /// the collision object and its broadphase entry stay, so a body resized at every gate allocates
+    /// nothing. False, with nothing changed, when a Rebuild is needed instead.
+    bool ResizeInPlace(PhysicsBody& body);
     void PlaceFromTransform(PhysicsBody& body);
     void ApplyGravity(PhysicsBody& body);
     static Vector3 LocalCenterOf(const Collider& collider);

@@ -16,12 +16,23 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 
 std::shared_ptr<Mesh> MeshCollider::GetMesh() const {
     if (mesh_) return mesh_;
+    const MeshFilter* filter = Filter();
+    return filter ? filter->mesh : nullptr;
+}
+
+const Mesh* MeshCollider::PeekMesh() const {
+    if (mesh_) return mesh_.get();
+    const MeshFilter* filter = Filter();
+    return filter ? filter->mesh.get() : nullptr;
+}
+
+const MeshFilter* MeshCollider::Filter() const {
     const MeshFilter* filter = filter_.Get();
     if (!filter) {
         filter = GetComponent<MeshFilter>();
         filter_ = const_cast<MeshFilter*>(filter);
     }
-    return filter ? filter->mesh : nullptr;
+    return filter;
 }
 
 Vector3 MeshCollider::ClosestPoint(Vector3 point) const {

@@ -26,6 +26,9 @@ public:
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     /// The mesh collided with now: the one set in code, else the MeshFilter's; may be null.
     std::shared_ptr<Mesh> GetMesh() const;
+    /// GetMesh without sharing it: for a look at which mesh it is, as the physics world takes before
+    /// every step and query.
+    const Mesh* PeekMesh() const;
 
     /// The nearest point on the mesh's triangles (the point itself is never "inside" a mesh); the
     /// object's position when the mesh has no triangles.
@@ -34,6 +37,9 @@ public:
     static void Reflect(TypeInfo<MeshCollider>& t) { t.Inherit<Collider>(); }
 
 private:
+    /// The object's MeshFilter, found once.
+    const MeshFilter* Filter() const;
+
     std::shared_ptr<Mesh> mesh_;
     /// The object's MeshFilter as last found: the physics world asks for the mesh before every step
     /// and character move, and a handle is cheaper than searching the components each time.

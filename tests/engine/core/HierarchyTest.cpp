@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -120,6 +121,36 @@ TEST_F(HierarchyTest, ReparentingKeepsWorldPlacementOrLocalValues) {
     b->SetParent(nullptr, false);
     ExpectNear(b->GetTransform()->GetPosition(), {-4, 1, 1});
     EXPECT_EQ(a->GetChildCount(), 0u);
+}
+
+TEST_F(HierarchyTest, TheWorldVersionGrowsWithAnyChangeAlongTheChainAfterItWasAsked) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* middle = GameObject::Create("middle");
+    GameObject* leaf = GameObject::Create("leaf");
+    middle->SetParent(root);
+    leaf->SetParent(middle);
+    engine::Transform* t = leaf->GetTransform();
+    t->GetPosition();  // clean: the version asked next is kept until something changes
+    uint64_t last = t->GetWorldVersion();
+    EXPECT_EQ(t->GetWorldVersion(), last);
+    const std::function<void()> changes[] = {
+        [&] { root->GetTransform()->SetPosition({1, 0, 0}); },
+        [&] { middle->GetTransform()->SetLocalRotation(engine::Quaternion::Euler(0, 30, 0)); },
+        [&] { root->GetTransform()->SetLocalScale({2, 2, 2}); },
+        [&] { t->SetLocalPosition({0, 1, 0}); },
+        [&] { middle->SetParent(nullptr); },
+    };
+    for (const auto& change : changes) {
+        t->GetPosition();
+        t->GetWorldVersion();
+        change();
+        // Asked both before the world values are read again and after.
+        const uint64_t dirty = t->GetWorldVersion();
+        EXPECT_GT(dirty, last);
+        t->GetPosition();
+        EXPECT_EQ(t->GetWorldVersion(), dirty);
+        last = dirty;
+    }
 }
 
 TEST_F(HierarchyTest, MovingUnderAnInactiveParentDisablesAndBack) {

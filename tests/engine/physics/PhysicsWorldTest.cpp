@@ -186,6 +186,57 @@ TEST_F(PhysicsWorldTest, ADisabledColliderLeavesTheWorldAndComesBackWhenEnabled)
     EXPECT_PRED_FORMAT3(mathtest::VecNear, hit.normal, Vector3::Back(), 1e-4f);
 }
 
+// A collider resized at run time (the character's capsule grows at every gate) keeps its collision
+// object and is rebuilt to its new size in place: a ray must find each new size, growing and shrinking.
+TEST_F(PhysicsWorldTest, AResizedColliderIsHitAtEachNewSize) {
+    struct Case {
+        const char* what;
+        std::function<Collider*()> make;
+        std::function<void(Collider&, float)> resize;
+    };
+    // Each shape sits at z = 10 on the ray's line; size s puts its near face at z = 10 − s.
+    const Case cases[] = {
+        {"box by its size", [] { return Placed({0, 1, 10})->AddComponent<engine::BoxCollider>(); },
+         [](Collider& c, float s) { static_cast<engine::BoxCollider&>(c).SetSize({2, 2, 2 * s}); }},
+        {"box by its object's scale", [] { return Placed({0, 1, 10})->AddComponent<engine::BoxCollider>(); },
+         [](Collider& c, float s) { c.GetTransform()->SetLocalScale({1, 1, 2 * s}); }},
+        {"sphere", [] { return Placed({0, 1, 10})->AddComponent<engine::SphereCollider>(); },
+         [](Collider& c, float s) { static_cast<engine::SphereCollider&>(c).SetRadius(s); }},
+        {"capsule along z",
+         [] {
+             auto* capsule = Placed({0, 1, 10})->AddComponent<engine::CapsuleCollider>();
+             capsule->SetDirection(engine::CapsuleCollider::Z_AXIS);
+             capsule->SetRadius(0.25f);
+             return capsule;
+         },
+         [](Collider& c, float s) { static_cast<engine::CapsuleCollider&>(c).SetHeight(2 * s); }},
+    };
+    for (const Case& c : cases) {
+        Collider* collider = c.make();
+        for (const float size : {0.5f, 3.0f, 1.0f}) {
+            c.resize(*collider, size);
+            Frames(1);
+            RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast({0, 1, 0}, Vector3::Forward(), 100, hit)) << c.what << " at " << size;
+            EXPECT_EQ(hit.collider, collider) << c.what;
+            EXPECT_NEAR(hit.distance, 10 - size, 0.05f) << c.what << " at " << size;
+        }
+        world.Destroy(collider->GetGameObject());
+        world.FlushDestroyed();
+    }
+    // The character's capsule grows upwards from its feet: a ray from above meets its new top.
+    auto* character = Placed({0, 0, 30})->AddComponent<engine::CharacterController>();
+    character->SetRadius(0.5f);
+    for (const float height : {2.0f, 5.0f, 1.5f}) {
+        character->SetCenter({0, height / 2, 0});
+        character->SetHeight(height);
+        Frames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast({0, 20, 30}, Vector3::Down(), 100, hit)) << height;
+        EXPECT_NEAR(hit.distance, 20 - height, 0.05f) << height;
+    }
+}
+
 TEST_F(PhysicsWorldTest, TriggersAreSeenByRaysOnlyWhenAskedAndLayerMasksFilter) {
     engine::BoxCollider* zone = MakeBox("Zone", {0, 1, 3}, {8, 2, 1}, true);
     engine::BoxCollider* wall = MakeBox("Wall", {0, 1, 5}, {8, 2, 0.5f});
