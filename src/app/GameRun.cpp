@@ -17,9 +17,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugGui.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRenderer.h"
@@ -119,7 +121,23 @@ bool GameRun::BeforeFrame() {
     bool over = false;
     // Every mode has its turn, whichever says the run is over.
     for (const auto& mode : modes_) over = mode->BeforeFrame(*world_) || over;
+    FocusTweens();
     return over;
+}
+
+void GameRun::FocusTweens() {
+    // An object's pivot may lie beyond the far plane while its mesh reaches inside it.
+    constexpr float kReach = 25;
+    engine::TweenManager* tweens = world_->FindSubsystem<engine::TweenManager>();
+    if (!tweens) return;
+    engine::Camera* camera = focusCamera_.Get();
+    if (!camera || !camera->IsActiveAndEnabled()) {
+        camera = engine::Camera::Main();
+        focusCamera_ = camera;
+    }
+    // The character plays in the camera's view, so what it touches lies inside too.
+    if (camera) tweens->SetFocus(camera->GetViewPosition(), camera->farClipPlane + kReach);
+    else tweens->ClearFocus();
 }
 
 engine::FrameOutcome GameRun::Frame() { return in_.window ? WindowFrame() : HeadlessFrame(); }

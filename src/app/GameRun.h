@@ -13,9 +13,11 @@
 
 #include "app/RunMode.h"
 #include "app/RunSetup.h"
+#include "engine/core/Handle.h"
 #include "engine/platform/MainLoop.h"
 
 namespace engine {
+class Camera;
 class Renderer;
 class Window;
 class World;
@@ -55,6 +57,8 @@ private:
     void LoadGameScenes();
     /// Runs before each frame, and says whether the run is over (nothing more to see).
     bool BeforeFrame();
+    /// Lets the world's looping tweens beyond what the main camera can draw rest this frame.
+    void FocusTweens();
     engine::FrameOutcome HeadlessFrame();
     engine::FrameOutcome WindowFrame();
     void TakeShot();
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<QuitOnSignals> quitOnSignals_;
     std::unique_ptr<engine::World> world_;
     engine::Renderer* renderer_ = nullptr;
+    engine::Handle<engine::Camera> focusCamera_;
     bool windowLoop_ = false;
     uint64_t frame_ = 0;
     std::chrono::steady_clock::time_point last_;

@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
 #include "frame/SceneID.h"
 #include "level/Barrier.h"
 #include "level/Bomb.h"
@@ -104,6 +105,8 @@ std::string Hex(uint64_t value) {
 }  // namespace
 
 uint64_t RunReport::TransformsHash(engine::World& world) {
+    // Tweens resting far from the camera hold stale values until asked.
+    if (auto* tweens = world.FindSubsystem<engine::TweenManager>()) tweens->Settle();
     Fnv1a hash;
     world.ForEachObject(
         [&](engine::GameObject& object) {

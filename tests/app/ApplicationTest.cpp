@@ -1,10 +1,12 @@
 #include "app/Application.h"
+#include "app/LongLevel.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>    // setenv
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldSubsystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -26,6 +29,7 @@
 #include "engine/render/Png.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
+#include "engine/tween/TweenManager.h"
 #include "level/FinishLine.h"
 #include "playerdata/Profile.h"
 #include "support/TempFolder.h"
@@ -399,6 +403,53 @@ TEST_F(RunApplicationTest, TheResultScreenSettlesTheOutcomeAndEndsAHeadlessRepor
     EXPECT_LT(scripted["frames"].get<int>(), 10);
     EXPECT_EQ(scripted["end"]["frame"], 100);
     EXPECT_EQ(record.updates, 100);
+}
+
+/// Watches the world's tweens: the most that rested in one frame, and with `playAll` every tween
+/// made to play every frame (the focus the run sets before each frame is cleared before the tweens).
+class TweenRestWatch final : public engine::WorldSubsystem {
+public:
+    engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
+    void PollInput() override {
+        if (engine::TweenManager* tweens = engine::TweenManager::Current(); tweens && playAll) tweens->ClearFocus();
+    }
+    void EndOfFrame() override {
+        if (engine::TweenManager* tweens = engine::TweenManager::Current(); tweens && mostResting)
+            *mostResting = std::max(*mostResting, tweens->RestingCount());
+    }
+    bool playAll = false;
+    size_t* mostResting = nullptr;
+};
+
+// Spins and patrols beyond the camera's far plane rest. The shipped levels end within its reach, so
+// level 1 three times as long (made from the shipped one) shows it: the bot's run must come out the
+// same to the byte, every object's final place included, as when every tween plays every frame.
+TEST_F(RunApplicationTest, FarTweensRestingLeaveTheBotsRunOnALongLevelUnchanged) {
+    if (!fs::exists(fs::path(FR_DEFAULT_CONTENT_DIR) / "Levels" / "Level01.json")) GTEST_SKIP() << "no level content";
+    const fs::path content = app::WriteLongLevelContent(FR_DEFAULT_CONTENT_DIR, tmp / "long", "Levels/Level01", 3);
+    const auto play = [&](bool playAll, size_t& mostResting) {
+        const std::string name = playAll ? "all" : "rest";
+        const fs::path file = tmp / ("r-" + name + ".json");
+        extraSetup = [&](engine::World& world) {
+            TweenRestWatch& watch = world.GetOrAddSubsystem<TweenRestWatch>();
+            watch.playAll = playAll;
+            watch.mostResting = &mostResting;
+            engine::SceneManager::LoadScene("Gameplay");  // a setup replaces the start-up scenes
+        };
+        EXPECT_EQ(Run({"--headless", "--autoplay", "--seed", "7", "--level", "1", "--frames", "6000", "--report",
+                       file.string(), "--content", content.string(), "--data-dir", (tmp / ("d-" + name)).string()}),
+                  0);
+        extraSetup = nullptr;
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    size_t rested = 0, restedWithAllPlaying = 0;
+    const std::string resting = play(false, rested);
+    const std::string playing = play(true, restedWithAllPlaying);
+    ASSERT_NE(resting.find("\"outcome\": \"win\""), std::string::npos) << resting;
+    EXPECT_EQ(resting, playing);
+    EXPECT_GT(rested, 0u);
+    EXPECT_EQ(restedWithAllPlaying, 0u);
 }
 
 TEST_F(RunApplicationTest, TheBotWinsLevelOneAndTheReportListsWhatItTouched) {

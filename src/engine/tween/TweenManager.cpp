@@ -165,12 +165,79 @@ void TweenManager::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
     const uint64_t frame = Time::FrameCount();
     // Tweens made by callbacks are appended past `count` and wait for the next update.
     const size_t count = active_.size();
+    resting_ = 0;
     for (size_t i = 0; i < count; ++i) {
         TweenRecord& r = *records_[active_[i]];
         if (r.killed || r.parent != kNoSlot || r.paused || frame < r.firstFrame) continue;
-        Step(r, r.unscaled ? unscaledDeltaTime : deltaTime);
+        const float step = r.unscaled ? unscaledDeltaTime : deltaTime;
+        if (focused_ && CanRest(r) && OutsideFocus(r)) {
+            // The same sum Step makes, so waking lands on the very value playing would have shown.
+            r.elapsed += step;
+            r.resting = true;
+            ++resting_;
+            continue;
+        }
+        r.resting = false;
+        Step(r, step);
     }
 }
+
+// --- Resting far from the focus -----------------------------------------------------------------
+
+bool TweenManager::CanRest(const TweenRecord& r) const {
+    // Endless at the top: resting can never skip a finish. Nested tweens run their OnComplete each
+    // cycle and a sequence's callbacks fire on the way, so any of those keeps the tween playing.
+    const auto quiet = [this](const auto& self, const TweenRecord& t) -> bool {
+        if (!t.started || t.onUpdate || (t.parent != kNoSlot && t.onComplete)) return false;
+        if (!t.isSequence && (!t.value || !t.value->OnlyWritesValue())) return false;
+        for (const SequenceItem& item : t.items)
+            if (item.slot == kNoSlot || !self(self, *records_[item.slot])) return false;
+        return true;
+    };
+    return r.loops < 0 && quiet(quiet, r);
+}
+
+bool TweenManager::OutsideFocus(const TweenRecord& r) const {
+    if (!r.anchor) {
+        // The target's transform, or the first nested tween's when the sequence has none of its own.
+        const TweenRecord* aimed = &r;
+        while (!aimed->target && !aimed->items.empty()) aimed = records_[aimed->items.front().slot].get();
+        Object* target = Object::Resolve(aimed->target);
+        Transform* transform = nullptr;
+        if (auto* component = dynamic_cast<Component*>(target)) transform = component->GetTransform();
+        else if (auto* object = dynamic_cast<GameObject*>(target)) transform = object->GetTransform();
+        if (!transform) return false;  // aimed at nothing placed: nothing to measure, so it plays
+        const_cast<TweenRecord&>(r).anchor = transform->GetInstanceId();
+    }
+    const auto* transform = static_cast<const Transform*>(Object::Resolve(r.anchor));
+    return transform && (transform->GetPosition() - focusCentre_).SqrMagnitude() > focusRadiusSquared_;
+}
+
+void TweenManager::CatchUp() {
+    CallbackScope scope(*this);
+    const size_t count = active_.size();
+    for (size_t i = 0; i < count; ++i) {
+        TweenRecord& r = *records_[active_[i]];
+        if (!r.resting) continue;
+        r.resting = false;
+        if (!r.killed && TargetsAlive(r)) Goto(r, r.elapsed, r, true);
+    }
+    resting_ = 0;
+}
+
+void TweenManager::SetFocus(Vector3 centre, float radius) {
+    focused_ = true;
+    focusCentre_ = centre;
+    focusRadiusSquared_ = radius > 0 ? radius * radius : 0;
+}
+
+void TweenManager::ClearFocus() {
+    if (!focused_) return;
+    focused_ = false;
+    CatchUp();
+}
+
+void TweenManager::Settle() { CatchUp(); }
 
 void TweenManager::Step(TweenRecord& r, float deltaTime) {
     if (!TargetsAlive(r)) {
@@ -383,6 +450,11 @@ void TweenManager::OnComponentDestroyed(Component& component) {
 
 void TweenManager::KillRecord(TweenRecord& r, bool complete) {
     if (r.killed) return;
+    if (r.resting && complete && TargetsAlive(r)) {
+        // Completing counts from the cycle last rendered.
+        r.resting = false;
+        Goto(r, r.elapsed, r, false);
+    }
     needsCompact_ = true;
     if (!TargetsAlive(r)) {
         r.killed = true;

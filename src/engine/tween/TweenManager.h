@@ -9,6 +9,9 @@
 //    skips those killed meanwhile, and frees records only once no callback is running.
 //  - A tween whose target (or a nested tween's target) was freed is killed without any callback.
 //  - Tweens on inactive objects keep playing; only freeing the target stops them.
+//  - With a focus set, an endless tween without per-update callbacks whose target lies outside it
+//    rests: only its clock runs. Its value is a function of that clock, so when it comes back into
+//    the focus (or Settle is called) one step puts it exactly where playing every frame would have.
 //  - Nothing is allocated per frame: records are pooled and callbacks stored at creation. Once the
 //    pool has grown to the most tweens alive at once, making a tween allocates nothing either: its
 //    value is built inside the record and a freed record keeps its storage (callbacks still go
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/WorldSubsystem.h"
+#include "engine/math/Vector3.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenRecord.h"
 #include "engine/tween/TweenSequence.h"
@@ -58,6 +62,16 @@ public:
     /// Active top-level tweens (sequences count once).
     size_t ActiveCount() const;
 
+    /// Endless tweens aimed at objects farther than `radius` from `centre` rest (see above) until
+    /// they come within it; what is seen or touched has to lie inside. Held until changed.
+    void SetFocus(Vector3 centre, float radius);
+    /// Every tween plays every frame again (the default); resting ones are brought up to date.
+    void ClearFocus();
+    /// Brings every resting tween to its current value, for a reader of every transform (a hash).
+    void Settle();
+    /// Top-level tweens that rested in the last update (tests and benchmarks).
+    size_t RestingCount() const { return resting_; }
+
     /// Places tween `child` at `at` seconds on `sequence`'s timeline; false (with a warning naming
     /// `caller`) if the sequence already plays or the child cannot be nested.
     bool Nest(detail::TweenRecord& sequence, uint64_t child, double at, const char* caller);
@@ -91,6 +105,11 @@ private:
     bool Targets(const detail::TweenRecord& record, ObjectId target) const;
     void Compact();
     void Free(uint32_t slot);
+    /// Whether `record` may skip its steps: endless, already begun, and nothing it plays runs a callback.
+    bool CanRest(const detail::TweenRecord& record) const;
+    bool OutsideFocus(const detail::TweenRecord& record) const;
+    /// One step of zero seconds for each resting tween: Goto at its clock, which kept running.
+    void CatchUp();
 
     std::vector<std::unique_ptr<detail::TweenRecord>> records_;  // by slot; records never move
     std::vector<uint32_t> freeSlots_;
@@ -102,6 +121,10 @@ private:
     std::vector<uint32_t> byTarget_;
     int depth_ = 0;
     bool needsCompact_ = false;
+    bool focused_ = false;
+    Vector3 focusCentre_;
+    float focusRadiusSquared_ = 0;
+    size_t resting_ = 0;
 };
 
 }  // namespace engine

@@ -38,6 +38,8 @@ struct TweenRecordState {
     bool paused = false;
     bool killed = false;  // finished or killed; freed once no callback is running
     bool unscaled = false;
+    bool resting = false;  // outside the manager's focus: its clock runs, its value waits
+    ObjectId anchor;       // the transform the focus is measured at, found once
     TweenPhase phase = TweenPhase::NotStarted;
 
     Ease ease = kDefaultEase;

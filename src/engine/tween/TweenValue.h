@@ -20,6 +20,9 @@ public:
     /// Applies the eased progress (0 = start, 1 = end, beyond for overshooting curves).
     /// `increment` counts the loops already added on by incremental looping (0 otherwise).
     virtual void Apply(float eased, int increment) = 0;
+    /// Whether Apply only writes the value it is given, so a step left out leaves no trace once a
+    /// later one is applied (a caller's setter might count or react, so it does not).
+    virtual bool OnlyWritesValue() const { return true; }
 };
 
 // Interpolation of each animatable type, beyond the ends for overshooting curves.
@@ -58,6 +61,7 @@ public:
     void Apply(float eased, int increment) override {
         setter_(TweenValueAt(from_, to_, eased, increment));
     }
+    bool OnlyWritesValue() const override { return false; }
 
 private:
     std::function<T()> getter_;
