@@ -24,7 +24,9 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreenSize;
+#if !TEXTURED
 uniform vec4 uTint;
+#endif
 out vec2 vUV;
 out vec4 vColor;
 void main() {
