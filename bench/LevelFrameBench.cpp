@@ -25,6 +25,7 @@
 #include "engine/core/WorldSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ struct Overlay {
     std::string scene;
     /// Loaded by the bench at this frame; 0 when the game opens it itself.
     int openAtFrame = 0;
+    /// A screen's dim drawn as a quad over the frame rather than mixed in as it is drawn (what that saves).
+    bool dimAsQuad = false;
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -123,6 +126,7 @@ void RunLevel1(benchmark::State& state, std::vector<const char*> mode, const Ove
                 clock.openScene = overlay.scene;
                 clock.openAtFrame = overlay.openAtFrame;
             }
+            if (overlay.dimAsQuad) world.GetOrAddSubsystem<engine::UiRenderer>().SetHandsOverScreenDim(false);
             engine::SceneManager::LoadScene("Gameplay");
         });
         if (code != 0) {
@@ -153,6 +157,11 @@ void BM_Level1ResultFrameOffscreen1080x1920(benchmark::State& state) {
     RunLevel1(state, {"--offscreen", "--size", "1080x1920"}, {"Result", 0}, "1800");
 }
 BENCHMARK(BM_Level1ResultFrameOffscreen1080x1920)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_Level1ResultFrameDimAsQuadOffscreen1080x1920(benchmark::State& state) {
+    RunLevel1(state, {"--offscreen", "--size", "1080x1920"}, {"Result", 0, true}, "1800");
+}
+BENCHMARK(BM_Level1ResultFrameDimAsQuadOffscreen1080x1920)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_Level1ShopFrameOffscreen1080x1920(benchmark::State& state) {
     RunLevel1(state, {"--offscreen", "--size", "1080x1920"}, {"Shop", 60}, "600");

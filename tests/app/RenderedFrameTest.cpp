@@ -26,6 +26,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiRenderer.h"
 #include "player/Player.h"
 #include "track/SolidRoad.h"
 #include "support/TempFolder.h"
@@ -149,6 +150,53 @@ TEST_F(RenderedFrameTest, Level1ShowsSkyRunnerRoadAndFormulaText) {
     });
     EXPECT_EQ(code, app::EXIT_CODE_OK);
     EXPECT_TRUE(checked);
+}
+
+/// Level 1's screen at `frame` (the result screen over the finished level, its dim handed to the
+/// renderer or drawn as a quad over the picture), and whether the renderer took a dim that frame.
+engine::Texture2D ResultScreen(const std::string& data, uint64_t frame, bool handOverDim, bool& dimTaken) {
+    engine::Texture2D shot;
+    const std::string frames = std::to_string(frame + 2);
+    const char* argv[] = {"formula-runner", "--offscreen", "--autoplay", "--level",    "1",         "--frames",
+                          frames.c_str(),   "--size",      "360x640",    "--data-dir", data.c_str()};
+    const int code = app::RunApplication(static_cast<int>(std::size(argv)), argv, [&](engine::World& world) {
+        world.GetOrAddSubsystem<engine::UiRenderer>().SetHandsOverScreenDim(handOverDim);
+        FrameCheck& frameCheck = world.GetOrAddSubsystem<FrameCheck>();
+        frameCheck.atFrame = frame;
+        frameCheck.check = [&] {
+            dimTaken = engine::UiRenderer::Current()->GetDrawList().GetDimVertex() != engine::UiDrawList::NO_COVER;
+            shot = engine::Renderer::Current()->ReadScreenPixels();
+        };
+        engine::SceneManager::LoadScene("Gameplay");
+    });
+    EXPECT_EQ(code, app::EXIT_CODE_OK);
+    return shot;
+}
+
+TEST_F(RenderedFrameTest, AResultScreensDimMixedIntoTheFrameLooksAsTheQuadDrawnOverIt) {
+    // Well after the finish: the screen is open, its stars and confetti moving over the dimmed level.
+    constexpr uint64_t FRAME = 1650;
+    bool tookDim = true, tookDimAsQuad = true;
+    const engine::Texture2D mixed = ResultScreen((tmp / "mixed").string(), FRAME, true, tookDim);
+    const engine::Texture2D quad = ResultScreen((tmp / "quad").string(), FRAME, false, tookDimAsQuad);
+    EXPECT_TRUE(tookDim) << "the result screen's backdrop should be handed to the renderer";
+    EXPECT_FALSE(tookDimAsQuad);
+    ASSERT_GT(mixed.Width(), 0);
+    ASSERT_EQ(mixed.Width(), quad.Width());
+    ASSERT_EQ(mixed.Height(), quad.Height());
+    // Over the level the dim is mixed in once instead of blended over the stored colour: within one
+    // step. The HUD under it is blended after the mix, so the blend's own rounding is no longer shrunk
+    // by the dim: the soft edges of its pictures may be off by two.
+    int worst = 0, pastOne = 0;
+    for (int y = 0; y < mixed.Height(); ++y)
+        for (int x = 0; x < mixed.Width(); ++x) {
+            const engine::Color32 a = mixed.GetPixel(x, y), b = quad.GetPixel(x, y);
+            const int step = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, step);
+            pastOne += step > 1;
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_LT(pastOne, mixed.Width() * mixed.Height() / 200) << "pixels more than one step apart";
 }
 
 }  // namespace

@@ -151,6 +151,8 @@ void Renderer::Render() {
     ScreenCover* cover = world->FindSubsystem<ScreenCover>();
     screenCovered_ = cover && cover->CoversScreen();
     backend_->BeginFrame();
+    Color32 dim;
+    backend_->SetScreenDim(!screenCovered_ && cover && cover->TakeScreenDim(dim) ? dim : Color32(0, 0, 0, 0));
     std::erase_if(depthTextures_, [](const DepthEntry& entry) {
         const Camera* camera = entry.camera.Get();
         return !camera || !camera->depthTexture;

@@ -37,6 +37,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/math/Color.h"
+#include "engine/math/Color32.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/TextMeshCache.h"
@@ -83,6 +84,14 @@ public:
         /// camera draws: true only if what it will draw this frame hides every pixel of the screen
         /// under opaque colour, whatever the cameras put there.
         virtual bool CoversScreen() = 0;
+        /// Asked right after CoversScreen when that is false: true, with `dim` set, if the first thing
+        /// it will draw is that translucent colour over every pixel of the screen. Answering true hands
+        /// the dim over: the cameras drawing to the screen mix it into what they draw, and the cover
+        /// leaves it out.
+        virtual bool TakeScreenDim(Color32& dim) {
+            (void)dim;
+            return false;
+        }
 
     protected:
         ~ScreenCover() = default;

@@ -50,6 +50,7 @@ void UiDrawList::Clear() {
     clipped_ = false;
     clip_ = {};
     coverVertex_ = NO_COVER;
+    dimVertex_ = NO_COVER;
 }
 
 void UiDrawList::SetClip(bool clipped, const UiRect& clip) {
@@ -78,29 +79,53 @@ void UiDrawList::AddQuad(const Vector2 (&corners)[4], const Vector2 (&uv)[4], Co
     batches_.back().vertexCount += 6;
 }
 
+bool UiDrawList::ClipHoldsScreen(const UiBatch& batch, int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return !batch.clipped || (batch.clip.x <= 0 && batch.clip.y <= 0 && batch.clip.XMax() >= w && batch.clip.YMax() >= h);
+}
+
+bool UiDrawList::QuadHoldsScreen(size_t quad, int width, int height) const {
+    // The quad's corners in AddQuad's order: its triangles are 0 1 2 and 0 2 3.
+    const Vector2 corners[4] = {{vertices_[quad].x, vertices_[quad].y},
+                                {vertices_[quad + 1].x, vertices_[quad + 1].y},
+                                {vertices_[quad + 2].x, vertices_[quad + 2].y},
+                                {vertices_[quad + 5].x, vertices_[quad + 5].y}};
+    return HoldsScreen(corners, width, height);
+}
+
 bool UiDrawList::FindScreenCover(int width, int height, const OpaqueTest& isOpaque) {
     coverVertex_ = NO_COVER;
     if (width <= 0 || height <= 0) return false;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (auto batch = batches_.rbegin(); batch != batches_.rend(); ++batch) {
-        if (!batch->opaque) continue;
-        if (batch->clipped && (batch->clip.x > 0 || batch->clip.y > 0 || batch->clip.XMax() < w || batch->clip.YMax() < h))
-            continue;
+        if (!batch->opaque || !ClipHoldsScreen(*batch, width, height)) continue;
         // Asked at most once per batch, and only once a quad of it covers the screen.
         bool pictureAsked = false;
         for (size_t quad = batch->firstVertex + batch->vertexCount; quad > batch->firstVertex;) {
             quad -= 6;
-            // The quad's corners in AddQuad's order: its triangles are 0 1 2 and 0 2 3.
-            const Vector2 corners[4] = {{vertices_[quad].x, vertices_[quad].y},
-                                        {vertices_[quad + 1].x, vertices_[quad + 1].y},
-                                        {vertices_[quad + 2].x, vertices_[quad + 2].y},
-                                        {vertices_[quad + 5].x, vertices_[quad + 5].y}};
-            if (!HoldsScreen(corners, width, height)) continue;
+            if (!QuadHoldsScreen(quad, width, height)) continue;
             if (batch->texture.kind != UiTexture::Kind::Solid && !pictureAsked) {
                 pictureAsked = true;
                 if (!isOpaque || !isOpaque(batch->texture)) break;
             }
             coverVertex_ = quad;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UiDrawList::FindScreenDim(int width, int height, Color32& dim) {
+    dimVertex_ = NO_COVER;
+    if (width <= 0 || height <= 0 || coverVertex_ != NO_COVER) return false;
+    for (auto batch = batches_.rbegin(); batch != batches_.rend(); ++batch) {
+        if (batch->texture.kind != UiTexture::Kind::Solid || batch->opaque || !ClipHoldsScreen(*batch, width, height))
+            continue;
+        for (size_t quad = batch->firstVertex + batch->vertexCount; quad > batch->firstVertex;) {
+            quad -= 6;
+            if (!QuadHoldsScreen(quad, width, height)) continue;
+            // AddQuad gives all six corners the one colour.
+            dim = vertices_[quad].color;
+            dimVertex_ = quad;
             return true;
         }
     }

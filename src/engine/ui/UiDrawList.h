@@ -6,7 +6,10 @@
 //
 // The list also finds the last quad that hides the whole screen (FindScreenCover): nothing before it
 // can show, so the GL side starts drawing there, and the renderer leaves out the cameras that draw to
-// the screen under it (see UiRenderer).
+// the screen under it (see UiRenderer). Failing that, it finds the last translucent plain quad over
+// the whole screen (FindScreenDim, a screen's dim): its colour can be mixed into what is drawn under it
+// as that is drawn (the cameras' picture and the UI before it), which saves blending every pixel of the
+// screen once more.
 
 #include <cstddef>
 #include <functional>
@@ -94,6 +97,15 @@ public:
     /// The first vertex of the covering quad (what comes before it cannot show), or NO_COVER.
     size_t GetCoverVertex() const { return coverVertex_; }
 
+    /// Once the list is complete and holds no cover: finds the last quad of a translucent plain
+    /// colour over every pixel of a width × height screen, not clipped or
+    /// clipped to a rectangle holding the screen (a screen's dim), and puts its colour in `dim`. Returns
+    /// whether there is one; kept until the next Clear.
+    bool FindScreenDim(int width, int height, Color32& dim);
+    /// The first vertex of the dim FindScreenDim found, or NO_COVER. Mixing the dim into everything
+    /// drawn before it, the screen's 3D picture included, and leaving the quad out draws the same.
+    size_t GetDimVertex() const { return dimVertex_; }
+
     /// The most texels of a textureWidth × textureHeight picture that one screen pixel spans along x or
     /// y in any triangle of `vertexCount` vertices from `firstVertex` (GL's scale factor; its log2 is
     /// the mipmap level sampled): at 1 or less the picture is drawn at its size or larger, and plain
@@ -105,11 +117,17 @@ public:
     size_t GetQuadCount() const { return vertices_.size() / 6; }
 
 private:
+    /// Whether the batch is drawn uncut over every pixel of the screen.
+    static bool ClipHoldsScreen(const UiBatch& batch, int width, int height);
+    /// Whether the quad from vertex `quad` lies around every pixel centre of the screen.
+    bool QuadHoldsScreen(size_t quad, int width, int height) const;
+
     std::vector<UiVertex> vertices_;
     std::vector<UiBatch> batches_;
     bool clipped_ = false;
     UiRect clip_;
     size_t coverVertex_ = NO_COVER;
+    size_t dimVertex_ = NO_COVER;
 };
 
 }  // namespace engine

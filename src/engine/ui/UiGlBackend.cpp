@@ -10,21 +10,31 @@
 #include "engine/log/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace engine {
 
 namespace {
 
+// Both programs mix a screen's dim into what they draw under it (see UiDrawList::FindScreenDim):
+// rgb × uTint.a + uTint.rgb, as blending the dim over the finished colour gives. A plain colour is
+// mixed per vertex, a textured one after its texture.
 constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreenSize;
+#if !TEXTURED
+uniform vec4 uTint;
+#endif
 out vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV;
     vColor = aColor;
+#if !TEXTURED
+    vColor.rgb = vColor.rgb * uTint.a + uTint.rgb;
+#endif
     gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -33,8 +43,12 @@ constexpr const char* TEXTURED_FRAGMENT_SHADER = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUV); }
+void main() {
+    vec4 c = vColor * texture(uTexture, vUV);
+    fragColor = vec4(c.rgb * uTint.a + uTint.rgb, c.a);
+}
 )";
 
 constexpr const char* PLAIN_FRAGMENT_SHADER = R"(
@@ -71,10 +85,14 @@ UiGlBackend::~UiGlBackend() {
 }
 
 bool UiGlBackend::Init(std::string& error) {
-    if (!textured_.Build("screen UI", VERTEX_SHADER, TEXTURED_FRAGMENT_SHADER, error)) return false;
-    if (!plain_.Build("screen UI (plain colour)", VERTEX_SHADER, PLAIN_FRAGMENT_SHADER, error)) return false;
+    const std::string texturedVertex = std::string("#define TEXTURED 1\n") + VERTEX_SHADER;
+    const std::string plainVertex = std::string("#define TEXTURED 0\n") + VERTEX_SHADER;
+    if (!textured_.Build("screen UI", texturedVertex.c_str(), TEXTURED_FRAGMENT_SHADER, error)) return false;
+    if (!plain_.Build("screen UI (plain colour)", plainVertex.c_str(), PLAIN_FRAGMENT_SHADER, error)) return false;
     texturedScreenSize_ = textured_.Uniform("uScreenSize");
     plainScreenSize_ = plain_.Uniform("uScreenSize");
+    texturedTint_ = textured_.Uniform("uTint");
+    plainTint_ = plain_.Uniform("uTint");
     sampler_ = textured_.Uniform("uTexture");
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &buffer_);
@@ -244,6 +262,15 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    // Unknown at first, so the first run sets them.
+    int blending = -1, textured = -1;
+    auto setTint = [&](Color tint) {
+        textured_.Use();
+        glUniform4f(texturedTint_, tint.r, tint.g, tint.b, tint.a);
+        plain_.Use();
+        glUniform4f(plainTint_, tint.r, tint.g, tint.b, tint.a);
+        textured = -1;
+    };
     const std::vector<UiVertex>& vertices = list.GetVertices();
     const size_t bytes = vertices.size() * sizeof(UiVertex);
     if (bytes > bufferBytes_) {
@@ -256,8 +283,6 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
     // Nothing under the last quad that covers the whole screen can show.
     const size_t start = list.CoversScreen() ? list.GetCoverVertex() : 0;
     bool scissor = false;
-    // Unknown at first, so the first run sets them.
-    int blending = -1, textured = -1;
     GLuint boundSampler = 0;
     // Vertices [from, to) drawn with that sampler (0: as their plain colour, sampling nothing).
     auto drawRun = [&](size_t from, size_t to, GLuint sampler, bool blend) {
@@ -277,52 +302,66 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
         ++drawCalls_;
     };
-    for (const UiBatch& batch : list.GetBatches()) {
-        const size_t end = batch.firstVertex + batch.vertexCount;
-        if (batch.vertexCount == 0 || end <= start) continue;
-        const Sampled texture = TextureFor(batch.texture);
-        if (!texture.plain && !texture.id) continue;
-        if (batch.clipped) {
-            if (!scissor) glEnable(GL_SCISSOR_TEST);
-            scissor = true;
-            const GLint x0 = static_cast<GLint>(std::floor(batch.clip.x)), y0 = static_cast<GLint>(std::floor(batch.clip.y));
-            const GLint x1 = static_cast<GLint>(std::ceil(batch.clip.XMax())), y1 = static_cast<GLint>(std::ceil(batch.clip.YMax()));
-            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        } else if (scissor) {
-            glDisable(GL_SCISSOR_TEST);
-            scissor = false;
+    // The batches' vertices in [rangeStart, rangeEnd).
+    auto drawRange = [&](size_t rangeStart, size_t rangeEnd) {
+        for (const UiBatch& batch : list.GetBatches()) {
+            const size_t end = std::min(batch.firstVertex + batch.vertexCount, rangeEnd);
+            if (batch.vertexCount == 0 || end <= rangeStart || batch.firstVertex >= rangeEnd) continue;
+            const Sampled texture = TextureFor(batch.texture);
+            if (!texture.plain && !texture.id) continue;
+            if (batch.clipped) {
+                if (!scissor) glEnable(GL_SCISSOR_TEST);
+                scissor = true;
+                const GLint x0 = static_cast<GLint>(std::floor(batch.clip.x)), y0 = static_cast<GLint>(std::floor(batch.clip.y));
+                const GLint x1 = static_cast<GLint>(std::ceil(batch.clip.XMax())), y1 = static_cast<GLint>(std::ceil(batch.clip.YMax()));
+                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else if (scissor) {
+                glDisable(GL_SCISSOR_TEST);
+                scissor = false;
+            }
+            const size_t first = std::max(batch.firstVertex, rangeStart);
+            // An opaque colour covers what is below whether blended or not.
+            const bool plainBlend = !batch.opaque;
+            if (texture.plain) {
+                drawRun(first, end, 0, plainBlend);
+                continue;
+            }
+            const bool texturedBlend = !(batch.opaque && texture.opaque);
+            glBindTexture(GL_TEXTURE_2D, texture.id);
+            if (!texture.mipmapped) {
+                drawRun(first, end, linearSampler_, texturedBlend);
+                continue;
+            }
+            // Quad by quad: a sliced picture's corners may be drawn smaller than the picture while its
+            // middle is stretched, and only the smaller parts need the mipmaps, only the middle is white.
+            const float textureWidth = static_cast<float>(texture.width), textureHeight = static_cast<float>(texture.height);
+            auto samplerFor = [&](size_t quad) -> GLuint {
+                if (list.TexelsPerPixel(quad, 6, textureWidth, textureHeight) > LINEAR_UP_TO_TEXELS_PER_PIXEL)
+                    return trilinearSampler_;
+                return SamplesOnlyWhite(list, quad, texture) ? 0 : linearSampler_;
+            };
+            size_t runStart = first;
+            GLuint runSampler = samplerFor(first);
+            for (size_t quad = first + 6; quad < end; quad += 6) {
+                const GLuint sampler = samplerFor(quad);
+                if (sampler == runSampler) continue;
+                drawRun(runStart, quad, runSampler, runSampler ? texturedBlend : plainBlend);
+                runStart = quad;
+                runSampler = sampler;
+            }
+            drawRun(runStart, end, runSampler, runSampler ? texturedBlend : plainBlend);
         }
-        const size_t first = std::max(batch.firstVertex, start);
-        // An opaque colour covers what is below whether blended or not.
-        const bool plainBlend = !batch.opaque;
-        if (texture.plain) {
-            drawRun(first, end, 0, plainBlend);
-            continue;
-        }
-        const bool texturedBlend = !(batch.opaque && texture.opaque);
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        if (!texture.mipmapped) {
-            drawRun(first, end, linearSampler_, texturedBlend);
-            continue;
-        }
-        // Quad by quad: a sliced picture's corners may be drawn smaller than the picture while its
-        // middle is stretched, and only the smaller parts need the mipmaps, only the middle is white.
-        const float textureWidth = static_cast<float>(texture.width), textureHeight = static_cast<float>(texture.height);
-        auto samplerFor = [&](size_t quad) -> GLuint {
-            if (list.TexelsPerPixel(quad, 6, textureWidth, textureHeight) > LINEAR_UP_TO_TEXELS_PER_PIXEL)
-                return trilinearSampler_;
-            return SamplesOnlyWhite(list, quad, texture) ? 0 : linearSampler_;
-        };
-        size_t runStart = first;
-        GLuint runSampler = samplerFor(first);
-        for (size_t quad = first + 6; quad < end; quad += 6) {
-            const GLuint sampler = samplerFor(quad);
-            if (sampler == runSampler) continue;
-            drawRun(runStart, quad, runSampler, runSampler ? texturedBlend : plainBlend);
-            runStart = quad;
-            runSampler = sampler;
-        }
-        drawRun(runStart, end, runSampler, runSampler ? texturedBlend : plainBlend);
+    };
+    const size_t dim = list.GetDimVertex();
+    if (dim == UiDrawList::NO_COVER) {
+        setTint({0, 0, 0, 1});
+        drawRange(start, vertices.size());
+    } else {
+        // Under the dim, everything is mixed with its colour as it is drawn; the dim itself is left out.
+        setTint(GlRenderer::TintOfDim(vertices[dim].color));
+        drawRange(start, dim);
+        setTint({0, 0, 0, 1});
+        drawRange(dim + 6, vertices.size());
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
     // Textures drawn after the UI (the developer overlay, the next frame's materials) use their own settings.

@@ -86,6 +86,8 @@ private:
     GlProgram plain_;
     GLint texturedScreenSize_ = -1;
     GLint plainScreenSize_ = -1;
+    GLint texturedTint_ = -1;
+    GLint plainTint_ = -1;
     GLint sampler_ = -1;
     GLuint vertexArray_ = 0;
     GLuint buffer_ = 0;

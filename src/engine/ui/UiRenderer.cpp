@@ -104,6 +104,10 @@ bool UiRenderer::CoversScreen() {
     return output_ == Output::Screen && list_.CoversScreen() && EnsureBackend();
 }
 
+bool UiRenderer::TakeScreenDim(Color32& dim) {
+    return handsOverDim_ && output_ == Output::Screen && list_.FindScreenDim(Screen::Width(), Screen::Height(), dim) && EnsureBackend();
+}
+
 bool UiRenderer::EnsureFont() {
     if (!toastFont_) toastFont_ = Font::Load(Font::DEFAULT_NAME);
     return toastFont_->IsLoaded();

@@ -21,6 +21,11 @@
 // later in the phase draws the list built then. With Output::None nothing is drawn, so it never claims
 // to cover the screen (GetDrawList still tells whether the list would).
 //
+// A screen that dims the level under it (a full-screen translucent plain colour drawn before anything
+// else of the UI) hands that colour to the renderer instead (TakeScreenDim): the cameras drawing to the
+// screen mix it into every colour they write, which is the same picture (within one step of a channel,
+// from rounding once instead of twice) without blending every pixel of the screen once more.
+//
 // Runs with a window draw it through GL (the application adds it); tests may run it with Output::None,
 // where it builds the list (GetDrawList) and draws nowhere.
 
@@ -70,11 +75,18 @@ public:
 
     /// Chooses the output; only before the first Render (Screen by default).
     void SetOutput(Output output);
+    /// Whether a screen's dim is handed to the renderer (true by default); false draws it as a quad over
+    /// the cameras' picture (to compare the two).
+    void SetHandsOverScreenDim(bool handsOver) { handsOverDim_ = handsOver; }
 
     void Render() override;
     /// Builds this frame's list (Render then draws it) and says whether it hides the whole screen; false
     /// with Output::None or when the GL side cannot start.
     bool CoversScreen() override;
+    /// Hands the renderer the frame's first quad when it is a translucent plain colour over the whole
+    /// screen (a screen's dim, see UiDrawList::FindScreenDim); Render then leaves it out. False with
+    /// Output::None or when the GL side cannot start.
+    bool TakeScreenDim(Color32& dim) override;
 
     /// What the last Render built (screen pixels, drawing order).
     const UiDrawList& GetDrawList() const { return list_; }
@@ -108,6 +120,7 @@ private:
     Output output_ = Output::Screen;
     bool started_ = false;
     bool failed_ = false;
+    bool handsOverDim_ = true;
     std::unique_ptr<UiGlBackend> backend_;
     UiDrawList list_;
     std::vector<UiTree::Entry> entries_;

@@ -130,6 +130,58 @@ TEST(UiDrawListTest, TheLastCoverCountsAndWhatFollowsItStillDraws) {
     EXPECT_FALSE(list.CoversScreen());
 }
 
+TEST(UiDrawListTest, TheLastTranslucentPlainQuadOverTheScreenIsItsDim) {
+    const Color veil{0.1f, 0.1f, 0.2f, 0.75f};
+    const struct {
+        const char* what;
+        UiRect rect;
+        Color color;
+        UiTexture texture;
+        bool clipped;
+        UiRect clip;
+        bool dims;
+    } cases[] = {
+        {"the screen under a veil", {0, 0, W, H}, veil, {}, false, {}, true},
+        {"past every edge", {-20, -20, W + 40, H + 40}, veil, {}, false, {}, true},
+        {"a pixel short", {0, 0, W, H - 1}, veil, {}, false, {}, false},
+        {"opaque (a cover, not a dim)", {0, 0, W, H}, Color::Blue(), {}, false, {}, false},
+        {"a translucent picture", {0, 0, W, H}, veil, Picture("Soft"), false, {}, false},
+        {"clipped to a part", {0, 0, W, H}, veil, {}, true, {0, 0, W / 2, H}, false},
+        {"clipped to more than the screen", {0, 0, W, H}, veil, {}, true, {-1, -1, W + 2, H + 2}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiDrawList list;
+        AddRect(list, {10, 10, 20, 20}, Color::Green());
+        list.SetClip(c.clipped, c.clip);
+        AddRect(list, c.rect, c.color, c.texture);
+        list.SetClip(false, {});
+        AddRect(list, {10, 10, 20, 20}, veil);  // translucent, but over a part only
+        Color32 dim;
+        list.FindScreenCover(W, H, OpaqueOnlyIfNamed);
+        EXPECT_EQ(list.FindScreenDim(W, H, dim), c.dims);
+        EXPECT_EQ(list.GetDimVertex(), c.dims ? 6u : UiDrawList::NO_COVER);
+        if (c.dims) {
+            EXPECT_EQ(dim, veil.ToColor32());
+        }
+    }
+
+    // Of two dims the later counts (the earlier is drawn under it, mixed like the rest); a list with
+    // a cover has no use for a dim; a cleared list has none left.
+    UiDrawList list;
+    AddRect(list, {0, 0, W, H}, veil);
+    AddRect(list, {0, 0, W, H}, {1, 1, 1, 0.5f});
+    Color32 dim;
+    ASSERT_TRUE(list.FindScreenDim(W, H, dim));
+    EXPECT_EQ(list.GetDimVertex(), 6u);
+    EXPECT_EQ(dim, Color(1, 1, 1, 0.5f).ToColor32());
+    AddRect(list, {0, 0, W, H}, Color::Red());
+    ASSERT_TRUE(list.FindScreenCover(W, H, OpaqueOnlyIfNamed));
+    EXPECT_FALSE(list.FindScreenDim(W, H, dim));
+    list.Clear();
+    EXPECT_EQ(list.GetDimVertex(), UiDrawList::NO_COVER);
+}
+
 TEST(UiDrawListTest, TexelsPerPixelIsHowManyTexelsOneScreenPixelSpans) {
     const struct {
         const char* what;

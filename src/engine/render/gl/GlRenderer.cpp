@@ -97,8 +97,12 @@ constexpr const char* LIT_FRAGMENT = R"(
 #define PER_VERTEX (!HAS_TEXTURE && (HAS_NORMALS || UNLIT))
 in vec4 vShade;
 out vec4 fragColor;
+// A screen's dim (rgb × uTint.a + uTint.rgb, see GlRenderer::SetScreenDim), mixed in per pixel and after
+// clamping, as blending it over the stored colour would: a lit colour can be brighter than white, and
+// per vertex the clamp would come before the interpolation instead of after it.
+uniform vec4 uTint;
 #if PER_VERTEX
-void main() { fragColor = vShade; }
+void main() { fragColor = vec4(clamp(vShade.rgb, 0.0, 1.0) * uTint.a + uTint.rgb, vShade.a); }
 #else
 #if FOG_MODE != 0
 in float vVisibility;
@@ -129,7 +133,7 @@ void main() {
 #if FOG_MODE != 0
     rgb = mix(uFogColor.rgb, rgb, clamp(vVisibility, 0.0, 1.0));
 #endif
-    fragColor = vec4(rgb, albedo.a);
+    fragColor = vec4(clamp(rgb, 0.0, 1.0) * uTint.a + uTint.rgb, albedo.a);
 }
 #endif
 )";
@@ -142,6 +146,7 @@ uniform vec3 uCameraPosition;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec4 uTint;
 out vec3 vColor;
 void main() {
     // Six vertices per cell, two triangles; which corner of the cell this vertex is.
@@ -155,6 +160,8 @@ void main() {
     float h = direction.y;
     vColor = h >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, ZENITH_HEIGHT, h))
                       : mix(uHorizon, uGround, smoothstep(0.0, GROUND_DEPTH, -h));
+    // The screen's dim, as in the lit shader; the sky's colours lie within 0–1, so it may be mixed per vertex.
+    vColor = clamp(vColor, 0.0, 1.0) * uTint.a + uTint.rgb;
     // On the far plane: drawn after the opaque geometry, it only fills what nothing covers.
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
@@ -198,7 +205,7 @@ bool GlRenderer::Init(std::string& error) {
                                    ";\nconst float GROUND_DEPTH = " + std::to_string(SkyGrid::GROUND_DEPTH) + ";\n";
     if (!sky_.Build("sky", (skyDefines + SKY_VERTEX).c_str(), SKY_FRAGMENT, error)) return false;
     skyUniforms_ = {sky_.Uniform("uInverseViewProjection"), sky_.Uniform("uCameraPosition"), sky_.Uniform("uZenith"),
-                    sky_.Uniform("uHorizon"), sky_.Uniform("uGround")};
+                    sky_.Uniform("uHorizon"), sky_.Uniform("uGround"), sky_.Uniform("uTint")};
     glGenVertexArrays(1, &emptyVertexArray_);
     white_.Upload(Texture2D(1, 1, Color32(255, 255, 255, 255)));
     return true;
@@ -227,6 +234,7 @@ bool GlRenderer::BuildLitVariant(int index, std::string& error) {
     v.cameraForward = p.Uniform("uCameraForward");
     v.fogColor = p.Uniform("uFogColor");
     v.fogParams = p.Uniform("uFogParams");
+    v.tint = p.Uniform("uTint");
     v.passSerial = 0;
     return true;
 }
@@ -258,12 +266,22 @@ void GlRenderer::BindTarget(const GlRenderTarget* target, int width, int height)
     glViewport(0, 0, width, height);
     boundWidth_ = width;
     boundHeight_ = height;
+    tint_ = target ? Color(0, 0, 0, 1) : screenTint_;
 }
+
+Color GlRenderer::TintOfDim(Color32 dim) {
+    // Blending the dim over c gives c × (1 − a) + dim × a: one multiply-add in the shaders.
+    const Color d = Color::FromColor32(dim);
+    return {d.r * d.a, d.g * d.a, d.b * d.a, 1 - d.a};
+}
+
+void GlRenderer::SetScreenDim(Color32 dim) { screenTint_ = TintOfDim(dim); }
 
 void GlRenderer::Clear(bool color, Color clearColor, bool depth) {
     GLbitfield mask = 0;
     if (color) {
-        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClearColor(clearColor.r * tint_.a + tint_.r, clearColor.g * tint_.a + tint_.g, clearColor.b * tint_.a + tint_.b,
+                     clearColor.a);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
@@ -296,6 +314,7 @@ void GlRenderer::DrawSky(const GlPass& pass) {
     SetColor3(skyUniforms_.zenith, pass.skyZenith);
     SetColor3(skyUniforms_.horizon, pass.skyHorizon);
     SetColor3(skyUniforms_.ground, pass.skyGround);
+    glUniform4f(skyUniforms_.tint, tint_.r, tint_.g, tint_.b, tint_.a);
     glBindVertexArray(emptyVertexArray_);
     // gl_VertexID counts from `first`, so a run's cells keep their place in the grid.
     for (const SkyGrid::Run& run : skyPlan_.runs) {
@@ -341,6 +360,7 @@ void GlRenderer::SetPassUniforms(LitVariant& v) {
     const float span = pass.fogEnd - pass.fogStart;
     glUniform4f(v.fogParams, pass.fogStart, pass.fogEnd, pass.fogDensity, 1.0f / std::max(span, 1e-5f));
     glUniform1i(v.texture, 0);
+    glUniform4f(v.tint, tint_.r, tint_.g, tint_.b, tint_.a);
     v.passSerial = passSerial_;
 }
 

@@ -86,6 +86,12 @@ public:
     /// Draws into the render texture (nullptr: the screen, `width` × `height`) from now on.
     void BindTarget(const GlRenderTarget* target, int width, int height);
     void Clear(bool color, Color clearColor, bool depth);
+    /// Until changed: every colour cleared or drawn on the screen (not in render textures) is mixed
+    /// with `dim` by its alpha, as blending it over the finished picture would (alpha 0: nothing).
+    void SetScreenDim(Color32 dim);
+    /// The (add.r, add.g, add.b, keep) that turns a colour c into c × keep + add, which is what blending
+    /// `dim` over c by its alpha gives.
+    static Color TintOfDim(Color32 dim);
     /// Draws the opaque items (over the sky's flat colour if the pass has a sky), then the rest of the
     /// sky, then the transparent items blended over them farthest first (the transparent span is sorted
     /// here). With `depthCopy` set, the bound target's depth is copied into it between the opaque and
@@ -132,7 +138,8 @@ private:
         /// The pass whose camera, light and fog the program's uniforms hold.
         uint64_t passSerial = 0;
         GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, texture = -1, lightDirection = -1,
-              lightColor = -1, ambient = -1, cameraPosition = -1, cameraForward = -1, fogColor = -1, fogParams = -1;
+              lightColor = -1, ambient = -1, cameraPosition = -1, cameraForward = -1, fogColor = -1, fogParams = -1,
+              tint = -1;
     };
     static constexpr int LIT_VARIANTS = 32;
 
@@ -160,8 +167,12 @@ private:
     SkyGrid::Plan skyPlan_;
     Matrix4x4 skyInverseViewProjection_;
     struct {
-        GLint inverseViewProjection, cameraPosition, zenith, horizon, ground;
+        GLint inverseViewProjection, cameraPosition, zenith, horizon, ground, tint;
     } skyUniforms_{};
+    /// What colours drawn on the screen become: rgb × tint.a + tint.rgb (from the screen's dim; (0, 0, 0,
+    /// 1) leaves them as they are). tint_ is that of the bound target: render textures are never dimmed.
+    Color screenTint_{0, 0, 0, 1};
+    Color tint_{0, 0, 0, 1};
     GLuint emptyVertexArray_ = 0;
     GlTexture white_;
 
