@@ -2,6 +2,7 @@
 
 #include "app/CaptureSkin.h"
 #include "engine/EngineTypes.h"
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "frame/FrameTypes.h"
 #include "level/LevelTypes.h"

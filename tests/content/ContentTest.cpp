@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Resources.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
