@@ -46,12 +46,11 @@ JsonValue FieldTraits<Handle<T>>::Write(const Handle<T>&) {
 }
 
 template <class E>
-    requires ReflectedEnum<E>
-bool FieldTraits<E>::Read(const JsonValue& json, E& out, ReadContext& context) {
+bool EnumFieldTraits<E>::Read(const JsonValue& json, E& out, ReadContext& context) {
     const EnumNames<E> names = ReflectEnum(static_cast<E*>(nullptr));
     for (const auto& [name, value] : names) {
-        if ((json.is_string() && json.template get_ref<const std::string&>() == name) ||
-            (json.is_number_integer() && json.template get<int64_t>() == static_cast<int64_t>(value))) {
+        if ((json.is_string() && json.get_ref<const std::string&>() == name) ||
+            (json.is_number_integer() && json.get<int64_t>() == static_cast<int64_t>(value))) {
             out = value;
             return true;
         }
@@ -61,22 +60,19 @@ bool FieldTraits<E>::Read(const JsonValue& json, E& out, ReadContext& context) {
     return context.Fail(expected + " (or its number)");
 }
 template <class E>
-    requires ReflectedEnum<E>
-JsonValue FieldTraits<E>::Write(E value) {
+JsonValue EnumFieldTraits<E>::Write(E value) {
     for (const auto& [name, v] : ReflectEnum(static_cast<E*>(nullptr)))
         if (v == value) return std::string(name);
     return static_cast<int64_t>(value);
 }
 
 template <class V>
-    requires ReflectedRecord<V>
-bool FieldTraits<V>::Read(const JsonValue& json, V& out, ReadContext& context) {
+bool RecordFieldTraits<V>::Read(const JsonValue& json, V& out, ReadContext& context) {
     if (!json.is_object()) return context.Fail("expected an object");
     return RecordTypeOf<V>().ReadFields(&out, json, context);
 }
 template <class V>
-    requires ReflectedRecord<V>
-JsonValue FieldTraits<V>::Write(const V& value) {
+JsonValue RecordFieldTraits<V>::Write(const V& value) {
     return RecordTypeOf<V>().WriteFields(&value);
 }
 

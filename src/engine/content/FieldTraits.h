@@ -140,20 +140,25 @@ template <class T> struct FieldTraits<Handle<T>> {
     static bool Accepts(const Component* component) { return dynamic_cast<const T*>(component) != nullptr; }
 };
 
-template <class E>
-    requires ReflectedEnum<E>
-struct FieldTraits<E> : PlainFieldTraits {
+// The enum and record traits are class templates of their own that the constrained specializations
+// derive from: some compilers (Clang 14, the browser build's) refuse a member of a constrained partial
+// specialization defined outside its class, which is where FieldCode.h defines them.
+template <class E> struct EnumFieldTraits : PlainFieldTraits {
     static bool Read(const JsonValue& json, E& out, ReadContext& context);
     static JsonValue Write(E value);
 };
+template <class E>
+    requires ReflectedEnum<E>
+struct FieldTraits<E> : EnumFieldTraits<E> {};
 
-template <class V>
-    requires ReflectedRecord<V>
-struct FieldTraits<V> {
+template <class V> struct RecordFieldTraits {
     static bool Read(const JsonValue& json, V& out, ReadContext& context);
     static JsonValue Write(const V& value);
     static void Remap(V& value, const ReferenceMap& map) { RecordTypeOf<V>().RemapReferences(&value, map); }
 };
+template <class V>
+    requires ReflectedRecord<V>
+struct FieldTraits<V> : RecordFieldTraits<V> {};
 
 template <class E> struct FieldTraits<std::vector<E>> {
     static bool Read(const JsonValue& json, std::vector<E>& out, ReadContext& context);
