@@ -57,8 +57,9 @@ TEST_F(LevelVerifierTest, LevelThreeMakesThePlayerChoose) {
     const LevelVerifier::LevelReport report = LevelVerifier::Verify(3, levels[2]);
     EXPECT_TRUE(report.freeLanes.empty()) << report.freeLanes.front().row;
     EXPECT_NE(report.heldOutcome, "running");
-    if (report.heldOutcome == "win")
+    if (report.heldOutcome == "win") {
         EXPECT_LT(ResultScene::Stars(true, report.heldBody.weight, report.heldBody.tall), 3);
+    }
     EXPECT_LT(LevelVerifier::Stars(report.middle), 3);
     EXPECT_EQ(LevelVerifier::Stars(report.search), 3) << "the level can still be won with three stars";
     const std::vector<std::string> problems = LevelVerifier::ChoiceProblems(report);
@@ -208,7 +209,9 @@ TEST(LevelVerifierChoicesTest, FaultsNameTheLevelTheRowAndTheRoute) {
         played.heldBody = run.body;
         const std::vector<std::string> found = LevelVerifier::ChoiceProblems(played);
         EXPECT_EQ(found.size(), run.named.empty() ? 0u : 1u) << run.outcome << " " << run.body.tall;
-        if (!run.named.empty()) EXPECT_TRUE(Has(found, run.named)) << run.outcome;
+        if (!run.named.empty()) {
+            EXPECT_TRUE(Has(found, run.named)) << run.outcome;
+        }
     }
 }
 
