@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"

@@ -3,6 +3,7 @@
 // what lies there instead of the whole level. The bot builds it when it lists the track objects and
 // asks it every frame for those within its view.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "app/RunReport.h"
 
-#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
@@ -10,12 +9,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldHash.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
-#include "engine/tween/TweenManager.h"
 #include "frame/SceneID.h"
 #include "level/Barrier.h"
 #include "level/Bomb.h"
@@ -70,31 +69,6 @@ Json EventFor(engine::GameObject& object) {
     return nullptr;
 }
 
-/// 64-bit FNV-1a, fed piecewise.
-class Fnv1a {
-public:
-    void Add(std::string_view bytes) {
-        for (const char c : bytes) {
-            hash_ ^= static_cast<unsigned char>(c);
-            hash_ *= PRIME;
-        }
-    }
-    /// The float's bits, lowest byte first whatever the machine's byte order.
-    void Add(float value) {
-        const uint32_t bits = std::bit_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) {
-            hash_ ^= (bits >> shift) & 0xFFu;
-            hash_ *= PRIME;
-        }
-    }
-    uint64_t Value() const { return hash_; }
-
-private:
-    static constexpr uint64_t OFFSET_BASIS = 0xCBF29CE484222325ull;
-    static constexpr uint64_t PRIME = 0x100000001B3ull;
-    uint64_t hash_ = OFFSET_BASIS;
-};
-
 /// Sixteen lower-case hex digits: JSON numbers above 2^53 do not survive every reader.
 std::string Hex(uint64_t value) {
     char text[17];
@@ -103,27 +77,6 @@ std::string Hex(uint64_t value) {
 }
 
 }  // namespace
-
-uint64_t RunReport::TransformsHash(engine::World& world) {
-    // Tweens resting far from the camera hold stale values until asked.
-    if (auto* tweens = world.FindSubsystem<engine::TweenManager>()) tweens->Settle();
-    Fnv1a hash;
-    world.ForEachObject(
-        [&](engine::GameObject& object) {
-            // The name's end is marked, so "ab" + "c" and "a" + "bc" differ.
-            hash.Add(object.GetName());
-            hash.Add(std::string_view("\0", 1));
-            const engine::Transform& transform = *object.GetTransform();
-            const engine::Vector3 position = transform.GetPosition();
-            const engine::Quaternion rotation = transform.GetRotation();
-            const engine::Vector3 scale = transform.GetLossyScale();
-            for (const float value : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z,
-                                      rotation.w, scale.x, scale.y, scale.z})
-                hash.Add(value);
-        },
-        true);
-    return hash.Value();
-}
 
 size_t RunReport::ObjectCount(engine::World& world) {
     size_t count = 0;
@@ -170,7 +123,7 @@ bool RunReport::Finish() {
     end["body"] = body ? body->GetGameObject()->GetName() : std::string();
     end["skin_progress"] = profile ? profile->SkinProgress() : 0.0f;
     end["objects"] = ObjectCount(world_);
-    end["transforms_hash"] = Hex(TransformsHash(world_));
+    end["transforms_hash"] = Hex(engine::TransformsHash(world_));
     report_["end"] = std::move(end);
     Save();
     writeOk_ = writeOk_ && earlierOk;

@@ -14,8 +14,8 @@
 //    "end": {"frame": n, "scenes": ["Gameplay", "Main"], "level": l, "coins": c, "skin": "Default",
 //            "body": "Default", "skin_progress": p, "objects": o, "transforms_hash": "9f2c…"}}
 // Everything but "end" keeps what it said when the result screen opened. "transforms_hash" (see
-// TransformsHash) makes two runs that should be the same comparable to the last bit of every object's
-// place, not only in what the report lists.
+// engine::TransformsHash) makes two runs that should be the same comparable to the last bit of every
+// object's place, not only in what the report lists.
 // A lost run whose body died has "cause" after "outcome": "girth", "height" or "fall" (it dropped off
 // the road). A Scaler's event has "formula_weight" and "formula_tall" instead of "formula"; Gem, Kicker and
 // FinishLine events have no formula. Frame numbers count the run's frames from 1.
@@ -53,12 +53,7 @@ public:
     /// The events noted so far, as they will appear in the report.
     const nlohmann::ordered_json& Events() const { return events_; }
 
-    /// 64-bit FNV-1a over every object of the world, active or not, in hierarchy order (loaded scenes,
-    /// then the keep-across-loads scene, depth first): its name, then the bits of its world position,
-    /// rotation and lossy scale. Equal worlds give equal hashes; any moved, renamed, added or reordered
-    /// object changes it (but for a one-in-2^64 collision).
-    static uint64_t TransformsHash(engine::World& world);
-    /// Number of objects TransformsHash covers.
+    /// Number of objects engine::TransformsHash covers.
     static size_t ObjectCount(engine::World& world);
 
 private:

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
@@ -150,7 +150,7 @@ void StartServices(const LaunchOptions& options, const fs::path& dataFolder, boo
               Quoted(contentFolder));
     engine::Prefs::SetStore(OpenStore(dataFolder, dataWritable));
     engine::Resources::SetRoot(contentFolder);
-    RegisterGameTypes();
+    RegisterAppTypes();
     engine::Random::InitState(seed);
     if (script)
         Log::Info(std::string(PROGRAM_NAME) + ": replaying input from " + Quoted(options.inputFile) + " (" +

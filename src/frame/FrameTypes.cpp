@@ -1,5 +1,6 @@
 #include "frame/FrameTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "frame/CoolPool.h"
 #include "frame/DontDestroy.h"

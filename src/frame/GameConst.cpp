@@ -1,5 +1,6 @@
 #include "frame/GameConst.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/state/WorldLocal.h"
 #include "engine/content/Resources.h"
 

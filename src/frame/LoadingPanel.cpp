@@ -1,5 +1,6 @@
 #include "frame/LoadingPanel.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/World.h"

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/content/FieldCode.h"
 #include "engine/log/Log.h"
 #include "engine/math/Maths.h"
 #include "engine/physics/Collider.h"

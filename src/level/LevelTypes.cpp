@@ -1,5 +1,6 @@
 #include "level/LevelTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "level/Barrier.h"
 #include "level/BillboardObject.h"

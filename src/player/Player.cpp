@@ -1,5 +1,6 @@
 #include "player/Player.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

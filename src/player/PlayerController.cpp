@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/FieldCode.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"

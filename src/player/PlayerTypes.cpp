@@ -1,5 +1,6 @@
 #include "player/PlayerTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "player/BodyAnchor.h"
 #include "player/CameraController.h"

@@ -1,5 +1,6 @@
 #include "playerdata/PlayerDataTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "playerdata/Profile.h"
 #include "playerdata/UserData.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"

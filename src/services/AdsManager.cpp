@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "engine/content/FieldCode.h"
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"

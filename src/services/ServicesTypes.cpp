@@ -1,5 +1,6 @@
 #include "services/ServicesTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "services/AdsManager.h"
 #include "services/Analytics.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"

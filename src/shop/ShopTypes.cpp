@@ -1,5 +1,6 @@
 #include "shop/ShopTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "shop/ShopData.h"
 #include "shop/ShopManager.h"

@@ -1,5 +1,6 @@
 #include "track/TrackTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "track/ElementData.h"
 #include "track/EnableDepth.h"

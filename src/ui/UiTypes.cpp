@@ -1,5 +1,6 @@
 #include "ui/UiTypes.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "ui/AntiDoubleClick.h"
 #include "ui/CollectAnimation.h"

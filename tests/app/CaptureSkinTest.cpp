@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -65,7 +65,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context (see the first failure)";
-        app::RegisterGameTypes();
+        app::RegisterAppTypes();
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         folder = fs::temp_directory_path() / ("formula-runner-captureskin-" + std::to_string(::getpid()));
         fs::remove_all(folder);

@@ -26,7 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
@@ -88,7 +88,7 @@ std::string ReadToEnd(int fd) {
 class Session {
 public:
     Session(const fs::path& data, const fs::path& content) {
-        app::RegisterGameTypes();
+        app::RegisterAppTypes();
         engine::Resources::SetRoot(content);
         Prefs::SetStore(std::make_unique<FilePrefsStore>(data));
         world_ = std::make_unique<engine::World>();

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 #include "ui/ResultScene.h"
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(fs::path(FR_DEFAULT_CONTENT_DIR) / "Scenes" / "Gameplay.json")) GTEST_SKIP() << "no content";
         engine::Resources::SetRoot(FR_DEFAULT_CONTENT_DIR);
-        app::RegisterGameTypes();
+        app::RegisterAppTypes();
     }
     void TearDown() override { engine::Resources::ClearCache(); }
 };

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
@@ -82,7 +82,7 @@ TEST(DepthWindowTest, FindsWhatAScanFindsAtTheBoundsInEntryOrderAndNothingForNan
 class LongLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
+        app::RegisterAppTypes();
         engine::Resources::SetRoot(kContent);
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);

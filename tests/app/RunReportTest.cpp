@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldHash.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -37,7 +38,7 @@ uint64_t HashOf(const std::function<void(engine::World&)>& change) {
     engine::World world;
     Build(world);
     if (change) change(world);
-    return RunReport::TransformsHash(world);
+    return engine::TransformsHash(world);
 }
 
 engine::GameObject& Find(engine::World& world, const char* name) {
@@ -86,7 +87,7 @@ TEST(RunReportTest, TheSameObjectsInAnotherOrderHashDifferently) {
     auto hashOf = [](std::initializer_list<const char*> names) {
         engine::World world;
         for (const char* name : names) world.CreateGameObject(name);
-        return RunReport::TransformsHash(world);
+        return engine::TransformsHash(world);
     };
     EXPECT_NE(hashOf({"Gate", "Gem"}), hashOf({"Gem", "Gate"}));
 }

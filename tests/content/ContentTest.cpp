@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppTypes.h"
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/Resources.h"
@@ -61,6 +63,8 @@ std::string Errors(const engine::LogCapture& log) {
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The shipped scenes include the executable's skin capture, a type of the application's own.
+        app::RegisterAppTypes();
         // The engine's own settings records register on first use.
         engine::TypeRegistry::Get<engine::AdsSettings>();
         engine::TypeRegistry::Get<engine::AnalyticsSettings>();

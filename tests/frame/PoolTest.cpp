@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Transform.h"

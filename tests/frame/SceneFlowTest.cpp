@@ -2,7 +2,7 @@
 
 #include "support/GameWorld.h"
 
-#include "app/GameTypes.h"
+#include "game/GameTypes.h"
 #include <unistd.h>
 
 #include <cmath>

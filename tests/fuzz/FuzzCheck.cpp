@@ -1,13 +1,13 @@
 #include "FuzzCheck.h"
 
-#include "app/GameTypes.h"
+#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 
 namespace fuzz {
 
 void PrepareContent() {
     static const bool registered = [] {
-        app::RegisterGameTypes();
+        app::RegisterAppTypes();
         return true;
     }();
     (void)registered;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +16,7 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "game/GameTypes.h"
 #include "level/Gameplay.h"
 #include "level/Gem.h"
 #include "player/PlayerLoader.h"
@@ -38,7 +38,7 @@ constexpr int kTemplates = 5;
 class GameplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
+        RegisterGameTypes();
         content = fs::temp_directory_path() / ("formula-runner-gameplay-" + std::to_string(::getpid()) + "-" +
                                                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(content);

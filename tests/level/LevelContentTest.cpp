@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +30,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
+#include "game/GameTypes.h"
 #include "level/Barrier.h"
 #include "level/FinishLine.h"
 #include "level/Gameplay.h"

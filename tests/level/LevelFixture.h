@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +24,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Random.h"
 #include "frame/GameConst.h"
+#include "game/GameTypes.h"
 #include "level/Barrier.h"
 #include "level/FinishLine.h"
 #include "level/Gem.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/GameTypes.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -11,6 +10,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
+#include "game/GameTypes.h"
 #include "level/BillboardObject.h"
 #include "level/Patrol.h"
 #include "level/Spin.h"
@@ -111,7 +111,7 @@ TEST_F(MotionTest, ASpinToThreeSixtyIsOneFullTurnEveryCycle) {
 }
 
 TEST_F(MotionTest, ContentNamesTheEasingCurves) {
-    app::RegisterGameTypes();
+    RegisterGameTypes();
     const auto saw = engine::Template::Parse("Saw", R"({"name": "Saw", "components": [
         {"type": "Patrol", "fields": {"end": [1, 0, 0], "ease": "InOutSine", "move": {"ref": ""}}},
         {"type": "Spin", "fields": {"end": [0, 360, 0], "ease": "OutBounce", "move": {"ref": ""}}}]})", "Saw.json");

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -29,6 +28,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
+#include "game/GameTypes.h"
 #include "level/FinishLine.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"

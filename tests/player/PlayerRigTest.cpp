@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/RunReport.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/WorldHash.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "player/CameraController.h"
@@ -228,7 +228,7 @@ TEST_F(PlayerRigTest, AShakeMovesTheViewNeverTheCameraObject) {
             }
         }
         EXPECT_EQ(view->viewOffset, Vector3{}) << "settled by the end";
-        return std::make_tuple(places, seen, app::RunReport::TransformsHash(own));
+        return std::make_tuple(places, seen, engine::TransformsHash(own));
     };
     const auto [still, stillSeen, stillHash] = run(false);
     const auto [shaken, shakenSeen, shakenHash] = run(true);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +26,7 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
+#include "game/GameTypes.h"
 #include "services/Analytics.h"
 #include "support/TempFolder.h"
 
@@ -48,7 +48,7 @@ constexpr const char* NOT_READY = "Interstitial ad is not ready yet.";
 class AdsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
+        RegisterGameTypes();
         fs::create_directories(folder / "content");
         std::ofstream(folder / "content" / "AdsSettings.json")
             << R"({"type": "AdsSettings", "fields": {"bannerUnitId": "unit/b", "interstitialUnitId": "unit/i",)"

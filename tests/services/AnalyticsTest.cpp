@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +24,7 @@
 #include "engine/platform/LocalAnalyticsService.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "game/GameTypes.h"
 #include "playerdata/Profile.h"
 #include "services/GameManager.h"
 #include "services/SoundManager.h"
@@ -49,7 +49,7 @@ constexpr double FRAME = 1.0 / 60.0;
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
+        RegisterGameTypes();
         engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         fs::create_directories(folder / "content");
         engine::Resources::SetRoot(folder / "content");

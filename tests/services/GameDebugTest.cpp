@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -29,6 +28,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/DebugGui.h"
+#include "game/GameTypes.h"
 #include "playerdata/Profile.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ constexpr int HEIGHT = 960;
 class GameDebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
+        RegisterGameTypes();
         content = fs::temp_directory_path() / ("formula-runner-gamedebug-" + std::to_string(::getpid()));
         fs::remove_all(content);
         fs::create_directories(content / "Scenes");

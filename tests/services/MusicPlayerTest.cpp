@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/content/Resources.h"
@@ -17,6 +16,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "game/GameTypes.h"
 #include "playerdata/UserSettings.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
@@ -106,7 +106,7 @@ TEST_F(MusicPlayerTest, TheSettingsToggleStopsTheMusicAndStartsItAgainFromTheTop
 }
 
 TEST_F(MusicPlayerTest, StartedByTheStartupSceneItPlaysOnThroughSceneLoadsWithoutRestarting) {
-    app::RegisterGameTypes();
+    RegisterGameTypes();
     engine::SceneManager::LoadScene("Startup");
     RunFrames(2);
     engine::SceneManager::LoadScene("Run");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
@@ -19,6 +19,7 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Random.h"
+#include "game/GameTypes.h"
 #include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "shop/ShopManager.h"
@@ -38,7 +39,7 @@ namespace {
 class ShopManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterGameTypes();
+        RegisterGameTypes();
         // Until the first Start, what the test stores goes to the disk the starts open.
         disk.Open();
         content = fs::temp_directory_path() / ("formula-runner-shop-" + std::to_string(::getpid()));

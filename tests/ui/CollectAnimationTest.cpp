@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

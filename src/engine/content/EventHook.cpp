@@ -1,5 +1,7 @@
 #include "engine/content/EventHook.h"
 
+#include "engine/content/FieldCode.h"
+
 namespace engine {
 
 EventHook& EventHook::operator=(const EventHook& other) {
@@ -33,6 +35,14 @@ bool FieldTraits<EventHook>::Read(const JsonValue& json, EventHook& out, ReadCon
     }
     if (!json.is_array()) return context.Fail("expected a list of listeners [{\"ref\": path, \"method\": name}, ...]");
     return FieldTraits<std::vector<MethodRef>>::Read(json, out.listeners, context);
+}
+
+JsonValue FieldTraits<EventHook>::Write(const EventHook& value) {
+    return FieldTraits<std::vector<MethodRef>>::Write(value.listeners);
+}
+
+void FieldTraits<EventHook>::Remap(EventHook& value, const ReferenceMap& map) {
+    FieldTraits<std::vector<MethodRef>>::Remap(value.listeners, map);
 }
 
 }  // namespace engine

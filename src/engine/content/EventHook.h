@@ -49,10 +49,8 @@ private:
 /// A JSON list of listeners {"ref": path, "type"?: name, "method": name} (or null for none).
 template <> struct FieldTraits<EventHook> {
     static bool Read(const JsonValue& json, EventHook& out, ReadContext& context);
-    static JsonValue Write(const EventHook& value) { return FieldTraits<std::vector<MethodRef>>::Write(value.listeners); }
-    static void Remap(EventHook& value, const ReferenceMap& map) {
-        FieldTraits<std::vector<MethodRef>>::Remap(value.listeners, map);
-    }
+    static JsonValue Write(const EventHook& value);
+    static void Remap(EventHook& value, const ReferenceMap& map);
 };
 
 }  // namespace engine

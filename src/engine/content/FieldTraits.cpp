@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 
@@ -110,6 +111,8 @@ bool FieldTraits<bool>::Read(const JsonValue& json, bool& out, ReadContext& cont
     return true;
 }
 
+JsonValue FieldTraits<bool>::Write(bool value) { return value; }
+
 bool FieldTraits<int32_t>::Read(const JsonValue& json, int32_t& out, ReadContext& context) {
     constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
     if (json.is_number_unsigned()) {
@@ -134,6 +137,8 @@ bool FieldTraits<int32_t>::Read(const JsonValue& json, int32_t& out, ReadContext
     }
     return context.Fail("expected a whole number (32-bit)");
 }
+
+JsonValue FieldTraits<int32_t>::Write(int32_t value) { return value; }
 
 bool FieldTraits<float>::Read(const JsonValue& json, float& out, ReadContext& context) {
     float value = 0;
@@ -178,6 +183,8 @@ bool FieldTraits<std::string>::Read(const JsonValue& json, std::string& out, Rea
     out = text;
     return true;
 }
+
+JsonValue FieldTraits<std::string>::Write(const std::string& value) { return value; }
 
 bool FieldTraits<Vector2>::Read(const JsonValue& json, Vector2& out, ReadContext& context) {
     float v[2] = {out.x, out.y};
@@ -266,6 +273,8 @@ bool FieldTraits<TemplateRef>::Read(const JsonValue& json, TemplateRef& out, Rea
     return true;
 }
 
+JsonValue FieldTraits<TemplateRef>::Write(const TemplateRef& value) { return value.name; }
+
 bool FieldTraits<MethodRef>::Read(const JsonValue& json, MethodRef& out, ReadContext& context) {
     if (json.is_null()) {
         out = MethodRef();
@@ -317,6 +326,8 @@ bool FieldTraits<MethodRef>::Read(const JsonValue& json, MethodRef& out, ReadCon
     out.argument = std::move(argument);
     return true;
 }
+
+JsonValue FieldTraits<MethodRef>::Write(const MethodRef&) { return nullptr; }
 
 void FieldTraits<MethodRef>::Remap(MethodRef& value, const ReferenceMap& map) {
     FieldTraits<Handle<Component>>::Remap(value.target, map);

@@ -13,6 +13,9 @@
 //   enum class Theme { Day, Night };
 //   inline engine::EnumNames<Theme> ReflectEnum(Theme*) { return {{"Day", Theme::Day}, {"Night", Theme::Night}}; }
 // Content gives an enum value as its name or as its integer value.
+//
+// Here the traits are declared only, so a header declaring fields needs no JSON header; their bodies,
+// which are what each field of each type instantiates, are in FieldCode.h.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +40,7 @@
 namespace engine {
 
 template <class T> class TypeInfo;
-/// The registered Type of record V, registered on first use (defined in TypeRegistry.h).
+/// The registered Type of record V, registered on first use (defined in FieldCode.h).
 template <class V> const Type& RecordTypeOf();
 
 /// Names of an enum's values, as a ReflectEnum overload returns them.
@@ -59,14 +62,6 @@ std::string FieldLimitMessage(double value, double min, double max);
 
 template <class V> struct FieldTraits;  // no definition: V is not a field kind
 
-/// Whether V can be declared as a reflected field.
-template <class V>
-concept FieldKind = requires(const JsonValue& json, V& value, ReadContext& context, const ReferenceMap& map) {
-    { FieldTraits<V>::Read(json, value, context) } -> std::same_as<bool>;
-    { FieldTraits<V>::Write(value) } -> std::convertible_to<JsonValue>;
-    FieldTraits<V>::Remap(value, map);
-};
-
 /// Base of the traits of values that hold no references.
 struct PlainFieldTraits {
     template <class V> static void Remap(V&, const ReferenceMap&) {}
@@ -74,11 +69,11 @@ struct PlainFieldTraits {
 
 template <> struct FieldTraits<bool> : PlainFieldTraits {
     static bool Read(const JsonValue& json, bool& out, ReadContext& context);
-    static JsonValue Write(bool value) { return value; }
+    static JsonValue Write(bool value);
 };
 template <> struct FieldTraits<int32_t> : PlainFieldTraits {
     static bool Read(const JsonValue& json, int32_t& out, ReadContext& context);
-    static JsonValue Write(int32_t value) { return value; }
+    static JsonValue Write(int32_t value);
 };
 template <> struct FieldTraits<float> : PlainFieldTraits {
     static bool Read(const JsonValue& json, float& out, ReadContext& context);
@@ -91,7 +86,7 @@ template <> struct FieldTraits<double> : PlainFieldTraits {
 };
 template <> struct FieldTraits<std::string> : PlainFieldTraits {
     static bool Read(const JsonValue& json, std::string& out, ReadContext& context);
-    static JsonValue Write(const std::string& value) { return value; }
+    static JsonValue Write(const std::string& value);
 };
 template <> struct FieldTraits<Vector2> : PlainFieldTraits {
     static bool Read(const JsonValue& json, Vector2& out, ReadContext& context);
@@ -113,11 +108,12 @@ template <> struct FieldTraits<Color> : PlainFieldTraits {
 template <> struct FieldTraits<TemplateRef> : PlainFieldTraits {
     /// A resource name that must be safe and name an existing file; null or "" for none.
     static bool Read(const JsonValue& json, TemplateRef& out, ReadContext& context);
-    static JsonValue Write(const TemplateRef& value) { return value.name; }
+    static JsonValue Write(const TemplateRef& value);
 };
 template <> struct FieldTraits<MethodRef> {
     static bool Read(const JsonValue& json, MethodRef& out, ReadContext& context);
-    static JsonValue Write(const MethodRef&) { return nullptr; }
+    /// Null: a method reference only means something inside its file.
+    static JsonValue Write(const MethodRef&);
     static void Remap(MethodRef& value, const ReferenceMap& map);
 };
 
@@ -135,82 +131,38 @@ template <class T> struct FieldTraits<Handle<T>> {
     static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>,
                   "a reference field holds a Handle<GameObject> or a Handle to a Component type");
 
-    static bool Read(const JsonValue& json, Handle<T>& out, ReadContext& context) {
-        if constexpr (std::is_same_v<T, GameObject>) {
-            GameObject* object = nullptr;
-            if (!ReadObjectReference(json, context, object)) return false;
-            out = object;
-        } else {
-            Component* component = nullptr;
-            if (!ReadComponentReference(json, context, typeid(T), &Accepts, component)) return false;
-            out = dynamic_cast<T*>(component);
-        }
-        return true;
-    }
-    static JsonValue Write(const Handle<T>&) { return nullptr; }
+    static bool Read(const JsonValue& json, Handle<T>& out, ReadContext& context);
+    /// Null: a reference only means something inside its file.
+    static JsonValue Write(const Handle<T>&);
     static void Remap(Handle<T>& value, const ReferenceMap& map) {
         if (Object* copy = FindMapped(map, value.Id())) value = dynamic_cast<T*>(copy);
     }
     static bool Accepts(const Component* component) { return dynamic_cast<const T*>(component) != nullptr; }
 };
 
+// The enum and record traits are class templates of their own that the constrained specializations
+// derive from: some compilers (Clang 14, the browser build's) refuse a member of a constrained partial
+// specialization defined outside its class, which is where FieldCode.h defines them.
+template <class E> struct EnumFieldTraits : PlainFieldTraits {
+    static bool Read(const JsonValue& json, E& out, ReadContext& context);
+    static JsonValue Write(E value);
+};
 template <class E>
     requires ReflectedEnum<E>
-struct FieldTraits<E> : PlainFieldTraits {
-    static bool Read(const JsonValue& json, E& out, ReadContext& context) {
-        const EnumNames<E> names = ReflectEnum(static_cast<E*>(nullptr));
-        for (const auto& [name, value] : names) {
-            if ((json.is_string() && json.get_ref<const std::string&>() == name) ||
-                (json.is_number_integer() && json.get<int64_t>() == static_cast<int64_t>(value))) {
-                out = value;
-                return true;
-            }
-        }
-        std::string expected = "expected one of";
-        for (size_t i = 0; i < names.size(); ++i) expected += (i ? ", " : " ") + std::string(names[i].first);
-        return context.Fail(expected + " (or its number)");
-    }
-    static JsonValue Write(E value) {
-        for (const auto& [name, v] : ReflectEnum(static_cast<E*>(nullptr)))
-            if (v == value) return std::string(name);
-        return static_cast<int64_t>(value);
-    }
-};
+struct FieldTraits<E> : EnumFieldTraits<E> {};
 
-template <class V>
-    requires ReflectedRecord<V>
-struct FieldTraits<V> {
-    static bool Read(const JsonValue& json, V& out, ReadContext& context) {
-        if (!json.is_object()) return context.Fail("expected an object");
-        return RecordTypeOf<V>().ReadFields(&out, json, context);
-    }
-    static JsonValue Write(const V& value) { return RecordTypeOf<V>().WriteFields(&value); }
+template <class V> struct RecordFieldTraits {
+    static bool Read(const JsonValue& json, V& out, ReadContext& context);
+    static JsonValue Write(const V& value);
     static void Remap(V& value, const ReferenceMap& map) { RecordTypeOf<V>().RemapReferences(&value, map); }
 };
+template <class V>
+    requires ReflectedRecord<V>
+struct FieldTraits<V> : RecordFieldTraits<V> {};
 
 template <class E> struct FieldTraits<std::vector<E>> {
-    static bool Read(const JsonValue& json, std::vector<E>& out, ReadContext& context) {
-        if (!json.is_array()) return context.Fail("expected an array");
-        if (context.IsStrict() && json.size() > ReadContext::MAX_LIST_ENTRIES)
-            return context.Fail("a list of " + std::to_string(json.size()) + " entries is longer than " +
-                                std::to_string(ReadContext::MAX_LIST_ENTRIES) + ", the most content may hold");
-        // Into a new list, so a failure leaves the field as it was.
-        std::vector<E> items;
-        items.reserve(json.size());
-        for (size_t i = 0; i < json.size(); ++i) {
-            auto scope = context.Enter(i);
-            E item{};
-            if (!FieldTraits<E>::Read(json[i], item, context)) return false;
-            items.push_back(std::move(item));
-        }
-        out = std::move(items);
-        return true;
-    }
-    static JsonValue Write(const std::vector<E>& value) {
-        JsonValue out = JsonValue::array();
-        for (const auto& item : value) out.push_back(FieldTraits<E>::Write(item));
-        return out;
-    }
+    static bool Read(const JsonValue& json, std::vector<E>& out, ReadContext& context);
+    static JsonValue Write(const std::vector<E>& value);
     static void Remap(std::vector<E>& value, const ReferenceMap& map) {
         if constexpr (!std::is_same_v<E, bool>)
             for (auto& item : value) FieldTraits<E>::Remap(item, map);

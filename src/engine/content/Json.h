@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/TypeRegistry.h"
 

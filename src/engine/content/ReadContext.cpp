@@ -1,5 +1,7 @@
 #include "engine/content/ReadContext.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 ReadContext::Scope ReadContext::Enter(std::string_view key) {

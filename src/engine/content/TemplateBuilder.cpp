@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/FieldTraits.h"
 #include "engine/content/ObjectCloner.h"
 #include "engine/content/Resources.h"

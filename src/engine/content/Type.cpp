@@ -1,5 +1,7 @@
 #include "engine/content/Type.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/log/Log.h"
 

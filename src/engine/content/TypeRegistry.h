@@ -13,6 +13,9 @@
 // lives in a static library (all of the game's) therefore registers explicitly. Registering twice is
 // harmless. Records used only as nested fields or as Json::ToJson/FromJson values register themselves
 // on first use; only names looked up from content need registration up front.
+//
+// Register, Get and the ENGINE_REGISTER macros are defined in FieldCode.h, with the JSON code each
+// field instantiates: include it where types are registered or records read and written.
 
 #include <memory>
 #include <string>
@@ -50,43 +53,4 @@ private:
     static bool IsRegisteredAs(const Type& type, std::string_view name);
 };
 
-template <class T>
-bool TypeRegistry::Register(std::string name) {
-    if (const Type* existing = Find(std::type_index(typeid(T)))) return IsRegisteredAs(*existing, name);
-    auto info = std::make_unique<TypeInfo<T>>(name.empty() ? NameOf(std::type_index(typeid(T))) : std::move(name));
-    if constexpr (requires(TypeInfo<T>& t) { T::Reflect(t); }) {
-        T::Reflect(*info);
-    } else {
-        static_assert(!requires { &T::Reflect; },
-                      "T inherits a Reflect for its base: declare static void Reflect(TypeInfo<T>&) in T and start it "
-                      "with t.Inherit<Base>()");
-    }
-    return Add(std::move(info));
-}
-
-template <class T>
-const Type& TypeRegistry::Get() {
-    if (const Type* type = Find(std::type_index(typeid(T)))) return *type;
-    std::string name = NameOf(std::type_index(typeid(T)));
-    // A nested record whose class name another type took is only ever found by its C++ type.
-    Register<T>(Find(name) ? std::string(typeid(T).name()) : name);
-    return *Find(std::type_index(typeid(T)));
-}
-
-template <class V> const Type& RecordTypeOf() { return TypeRegistry::Get<V>(); }
-
 }  // namespace engine
-
-#define ENGINE_REGISTRATION_CONCAT2(a, b) a##b
-#define ENGINE_REGISTRATION_CONCAT(a, b) ENGINE_REGISTRATION_CONCAT2(a, b)
-
-/// Registers a component type at static initialisation (see the rule above for static libraries).
-#define ENGINE_REGISTER_COMPONENT(T)                                                                         \
-    static_assert(std::is_base_of_v<::engine::Component, T>, #T " is not a Component; use ENGINE_REGISTER_TYPE"); \
-    [[maybe_unused]] static const bool ENGINE_REGISTRATION_CONCAT(engineTypeRegistered_, __LINE__) =          \
-        ::engine::TypeRegistry::Register<T>()
-
-/// Registers a record type (saved record, data asset) at static initialisation.
-#define ENGINE_REGISTER_TYPE(T)                                                                     \
-    [[maybe_unused]] static const bool ENGINE_REGISTRATION_CONCAT(engineTypeRegistered_, __LINE__) = \
-        ::engine::TypeRegistry::Register<T>()

@@ -61,6 +61,10 @@ public:
     /// Phase 10: resume end-of-frame waits (after rendering, so screen captures see the frame).
     virtual void EndOfFrame() {}
 
+    /// Outside the frame, before a reader of every object's transform (a hash): bring up to date what
+    /// the module lets wait (values of objects far from the camera).
+    virtual void Settle() {}
+
     /// A component's object was deactivated, or the component is about to be destroyed:
     /// anything running on its behalf stops now.
     virtual void OnComponentStopped(Component& /*component*/) {}

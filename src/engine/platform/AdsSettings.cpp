@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"

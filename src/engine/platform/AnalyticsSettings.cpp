@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"
 

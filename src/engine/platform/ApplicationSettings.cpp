@@ -1,5 +1,6 @@
 #include "engine/platform/ApplicationSettings.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Resources.h"
 #include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"

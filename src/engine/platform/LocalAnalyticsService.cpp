@@ -1,4 +1,6 @@
 #include "engine/platform/LocalAnalyticsService.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/state/WorldLocal.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/TypeRegistry.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/render/MeshFilter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 bool FieldTraits<std::shared_ptr<Mesh>>::Read(const JsonValue& json, std::shared_ptr<Mesh>& out,
@@ -8,6 +10,8 @@ bool FieldTraits<std::shared_ptr<Mesh>>::Read(const JsonValue& json, std::shared
     out = nullptr;
     return true;
 }
+
+JsonValue FieldTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>&) { return nullptr; }
 
 // Out of line so the vtable lives in one object file.
 MeshFilter::~MeshFilter() = default;

@@ -14,7 +14,7 @@ namespace engine {
 /// (template instantiation) shares the mesh.
 template <> struct FieldTraits<std::shared_ptr<Mesh>> : PlainFieldTraits {
     static bool Read(const JsonValue& json, std::shared_ptr<Mesh>& out, ReadContext& context);
-    static JsonValue Write(const std::shared_ptr<Mesh>&) { return nullptr; }
+    static JsonValue Write(const std::shared_ptr<Mesh>&);
 };
 
 class MeshFilter final : public Component {

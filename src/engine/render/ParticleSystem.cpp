@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/content/FieldCode.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"

@@ -68,7 +68,7 @@ public:
     /// Every tween plays every frame again (the default); resting ones are brought up to date.
     void ClearFocus();
     /// Brings every resting tween to its current value, for a reader of every transform (a hash).
-    void Settle();
+    void Settle() override;
     /// Top-level tweens that rested in the last update (tests and benchmarks).
     size_t RestingCount() const { return resting_; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Transform.h"

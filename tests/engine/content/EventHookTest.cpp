@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/FieldCode.h"
 #include "engine/content/ObjectCloner.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ContentFixture.h"
+#include "engine/content/FieldCode.h"
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
 

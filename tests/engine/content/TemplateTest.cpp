@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ContentFixture.h"
+#include "engine/content/FieldCode.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateBuilder.h"
 #include "engine/log/Log.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
+#include "engine/content/FieldCode.h"
 #include "engine/log/Log.h"
 
 using contenttest::Marker;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentFixture.h"
+#include "engine/content/FieldCode.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 

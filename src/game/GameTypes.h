@@ -1,6 +1,4 @@
 #pragma once
 
-namespace app {
 /// Registers every engine and game type that content can name. Run before any content loads.
 void RegisterGameTypes();
-}  // namespace app

@@ -1,8 +1,6 @@
-#include "app/GameTypes.h"
+#include "game/GameTypes.h"
 
-#include "app/CaptureSkin.h"
 #include "engine/EngineTypes.h"
-#include "engine/content/TypeRegistry.h"
 #include "frame/FrameTypes.h"
 #include "level/LevelTypes.h"
 #include "player/PlayerTypes.h"
@@ -11,8 +9,6 @@
 #include "shop/ShopTypes.h"
 #include "track/TrackTypes.h"
 #include "ui/UiTypes.h"
-
-namespace app {
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
@@ -24,8 +20,4 @@ void RegisterGameTypes() {
     RegisterShopTypes();
     RegisterTrackTypes();
     RegisterUiTypes();
-    // The skin capture is a developer tool of this executable, not a part of any game subsystem.
-    engine::TypeRegistry::Register<CaptureSkin>();
 }
-
-}  // namespace app
