@@ -132,7 +132,7 @@ public:
         destroyed_ = true;
         TakeOffScreen();
     }
-    std::string ResponseInfoText() const override { return response_; }
+    const std::string& ResponseInfoText() const override { return response_; }
     const std::string& UnitId() const override { return unitId_; }
 
 protected:
