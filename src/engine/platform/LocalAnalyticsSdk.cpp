@@ -151,10 +151,15 @@ void LocalAnalyticsSdk::Initialize() {
     for (const auto& [key, value] : remoteConfig_) config[key] = value;
     fields["remoteConfig"] = std::move(config);
     Sink().Write(SINK_NAME, "session", "start", fields);
-    if (settings_->gameKey.empty() || settings_->secretKey.empty())
-        Log::Info(std::string("analytics: no SDK keys set (content ") + AnalyticsSettings::ASSET_NAME + ", or " +
-                  AnalyticsSettings::GAME_KEY_VARIABLE + " and " + AnalyticsSettings::SECRET_KEY_VARIABLE +
-                  "); events are kept in the local analytics file only");
+    if (settings_->gameKey.empty() || settings_->secretKey.empty()) {
+        // Appended piecewise: GCC 12's Release build warns of an impossible overflow in the chain of
+        // + on temporaries (-Warray-bounds, a known false alarm).
+        std::string line = "analytics: no SDK keys set (content ";
+        line.append(AnalyticsSettings::ASSET_NAME).append(", or ").append(AnalyticsSettings::GAME_KEY_VARIABLE);
+        line.append(" and ").append(AnalyticsSettings::SECRET_KEY_VARIABLE);
+        line.append("); events are kept in the local analytics file only");
+        Log::Info(line);
+    }
     NotifyNextFrame();
 }
 
