@@ -388,20 +388,22 @@ std::unique_ptr<AdsSdk>& CurrentSdk() {
 }
 
 /// Decides a full-screen ad's load now and answers it after the settings' latency; `make` builds the
-/// ad (from the state, the unit and the response text) when the request was filled.
+/// ad (from the state, the unit and the response text) when the request was filled. The ad is made
+/// with the request, so the answer, which may come in the middle of play, only hands it over.
 template <class Loaded, class Make>
 void AnswerLoad(const std::shared_ptr<State>& state, const char* kind, const char* what, const std::string& unitId,
                 const AdsSdk::Request& request, Loaded loaded, Make make) {
     std::optional<AdsSdk::Error> error = Decide(*state, kind, unitId, request);
     LocalAdsClock* clock = ClockFor(*state, what);
     if (!clock) return;
-    clock->Post(state->Settings().latencySeconds, [state, kind, unitId, error, loaded = std::move(loaded), make] {
+    auto ad = error ? nullptr : make(state, unitId, state->NextResponseText(kind, unitId));
+    clock->Post(state->Settings().latencySeconds, [error, loaded = std::move(loaded), ad = std::move(ad)]() mutable {
         if (!loaded) return;
         if (error) {
             loaded(nullptr, &*error);
             return;
         }
-        loaded(make(state, unitId, state->NextResponseText(kind, unitId)), nullptr);
+        loaded(std::move(ad), nullptr);
     });
 }
 
