@@ -5,11 +5,12 @@
 //
 // A line is written straight into the queue's buffer, which is kept from batch to batch, so queuing
 // an event allocates nothing once the buffers have grown to the largest batch (they start with room
-// for a few hundred lines). Lines are handed to a writer thread and written in batches (when batchEvents are waiting, else at
-// least every batchSeconds), so a frame never waits on the disk; Flush and Close wait for what was
-// handed over. In the browser, which has no threads, the Write that fills a batch or finds it
-// batchSeconds old writes it, and Flush and Close write what is left. Before a line would take the
-// file past rotateBytes, the file becomes <file>.1 (an older .1 is dropped) and a new file is started.
+// for a few hundred lines). Lines are handed to a writer thread and written in batches (when
+// batchEvents are waiting, else at least every batchSeconds), so a frame never waits on the disk;
+// Flush and Close wait for what was handed over. In the browser, which has no threads, the Write
+// that fills a batch or finds it batchSeconds old writes it, and Flush and Close write what is left.
+// Before a line would take the file past rotateBytes, the file becomes <file>.1 (an older .1 is
+// dropped) and a new file is started.
 // The player's progress comes first: lines that would leave less than reserveBytes free on the disk
 // are dropped, so a nearly full disk still takes a save.
 
@@ -26,7 +27,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "engine/content/ReadContext.h"  // JsonValue
 
