@@ -1,9 +1,12 @@
 // Allocation benchmark: heap allocations in the played frames of a headless level-1 run, as the
-// autoplay bot plays it. This executable replaces malloc (and with it operator new, which calls it,
+// autoplay bot plays it (SteadyHeadlessFrameAllocations); the same for other levels (RunAllocations/N:
+// 8 opens the rate prompt, which the bot answers, and 15 and 27 have barriers, bombs, cutters, kickers
+// and a patrol), and for a level-1 run lost on a red gate, replayed from an input script
+// (LostRunAllocations). This executable replaces malloc (and with it operator new, which calls it,
 // and Bullet's btAlignedAlloc) with a counting one (only here, never in the game). The played frames
 // run from the one after the character first moved to the one in which the character crosses the
-// finish line: what follows (the finish sequence, the result screen) is no longer play,
-// and loading the next screen is allowed to allocate.
+// finish line, or the one in which the character dies: what follows (the finish sequence, the
+// result screen) is no longer play, and loading the next screen is allowed to allocate.
 //
 // The bot steers between frames and allocates for its own search; it is not part of the game, so
 // each allocation's call stack is kept and the ones that pass through Autoplay are counted apart.
@@ -40,6 +43,7 @@
 #include "engine/core/WorldSubsystem.h"
 #include "engine/scene/SceneManager.h"
 #include "level/FinishLine.h"
+#include "player/Player.h"
 #include "player/PlayerController.h"
 
 namespace {
@@ -221,7 +225,7 @@ bool FromTheBot(const Stack& stack) {
     return false;
 }
 
-/// Counts from the frame after the character first moved to the one that crosses the finish.
+/// Counts from the frame after the character first moved to the one that crosses the finish or dies.
 class AllocationWindow final : public engine::WorldSubsystem {
 public:
     engine::SubsystemOrder Order() const override { return engine::SubsystemOrder::Test; }
@@ -233,6 +237,8 @@ public:
             PlayerController* controller = character_.Get();
             if (!controller && world) character_ = controller = world->FindObjectOfType<PlayerController>();
             if (!controller) return;
+            // Looked for here, before counting starts: a search may allocate.
+            if (!body_.Get() && world) body_ = world->FindObjectOfType<Player>();
             const float z = controller->GetTransform()->GetPosition().z;
             if (!standing_) standing_ = z;
             if (z == *standing_) return;
@@ -242,7 +248,8 @@ public:
             return;
         }
         measuredFrame.store(frames_ + 1 - first_);
-        if (!windowClosed.load() && FinishLine::Finished) {
+        const Player* body = body_.Get();
+        if (!windowClosed.load() && (FinishLine::Finished || (body && body->Dead()))) {
             counting.store(false);
             windowClosed.store(true);
             playedFrames.store(frames_ + 1 - first_);
@@ -254,6 +261,7 @@ private:
     int first_ = 0;
     bool started_ = false;
     engine::Handle<PlayerController> character_;
+    engine::Handle<Player> body_;
     std::optional<float> standing_;
 };
 
@@ -261,8 +269,13 @@ void PrintSources(const char* whose, const std::vector<const Stack*>& game, size
     std::fprintf(stderr, "\nLargest sources of %s allocations (per measured frame):\n", whose);
     for (size_t i = 0; i < std::min(shown, game.size()); ++i) {
         const Stack& stack = *game[i];
-        std::fprintf(stderr, "\n%llu allocations (%.3f a frame), %llu bytes:\n", static_cast<unsigned long long>(stack.count),
-                     static_cast<double>(stack.count) / std::max(1, playedFrames.load()), static_cast<unsigned long long>(stack.bytes));
+        std::string frames;
+        for (size_t f = 0; f < MEASURED_FRAMES; ++f)
+            if (stack.inFrame[f / 64] & (uint64_t{1} << (f % 64))) frames += (frames.empty() ? "" : ",") + std::to_string(f);
+        std::fprintf(stderr, "\n%llu allocations (%.3f a frame), %llu bytes, in played frames %s:\n",
+                     static_cast<unsigned long long>(stack.count),
+                     static_cast<double>(stack.count) / std::max(1, playedFrames.load()), static_cast<unsigned long long>(stack.bytes),
+                     frames.c_str());
         for (int f = 0; f < std::min(stack.depth, PRINTED_FRAMES); ++f) {
             const std::string name = FunctionAt(stack.frames[f]);
             std::fprintf(stderr, "    %p %.100s%s\n", stack.frames[f], name.c_str(), name.size() > 100 ? "..." : "");
@@ -270,7 +283,14 @@ void PrintSources(const char* whose, const std::vector<const Stack*>& game, size
     }
 }
 
-void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
+/// A lost level-1 run: held in the middle, then steered onto the red gate on the right.
+constexpr const char* LOSING_INPUT =
+    "{\"frame\": 0, \"down\": true, \"x\": 540, \"y\": 960}\n"
+    "{\"frame\": 30, \"down\": true, \"x\": 900, \"y\": 960}\n";
+
+/// Counts the allocations of one headless run of `level`, played by the bot, or by `input` (an input
+/// script's text) when that is given.
+void MeasureRun(benchmark::State& state, int level, const char* input) {
     // The first backtrace loads the unwinder, which allocates: done here, before anything counts.
     void* warm[4];
     backtrace(warm, 4);
@@ -280,6 +300,18 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
         return;
     }
     const std::string frames = std::to_string(FRAME_LIMIT);
+    const std::string levelText = std::to_string(level);
+    const std::string inputFile = folder + "/input.jsonl";
+    const std::string dataFolder = folder + "/data";
+    if (input) {
+        FILE* script = std::fopen(inputFile.c_str(), "w");
+        if (!script || std::fputs(input, script) < 0) {
+            if (script) std::fclose(script);
+            state.SkipWithError("cannot write the input script");
+            return;
+        }
+        std::fclose(script);
+    }
     std::memset(static_cast<void*>(stacks), 0, sizeof stacks);
     allocations = unrecorded = 0;
     measuredFrame = 0;
@@ -287,8 +319,14 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
     windowClosed = false;
     bool measured = false;
     for (auto _ : state) {
-        std::vector<const char*> argv = {"formula-runner", "--headless", "--autoplay", "--level", "1",
-                                         "--frames",       frames.c_str(), "--data-dir", folder.c_str()};
+        std::vector<const char*> argv = {"formula-runner", "--headless", "--level", levelText.c_str(), "--frames",
+                                         frames.c_str(),   "--data-dir", dataFolder.c_str()};
+        if (input) {
+            argv.push_back("--input");
+            argv.push_back(inputFile.c_str());
+        } else {
+            argv.push_back("--autoplay");
+        }
         const int code = app::RunApplication(static_cast<int>(argv.size()), argv.data(), [&](engine::World& world) {
             world.GetOrAddSubsystem<AllocationWindow>();
             // In place of the game's own start, so the same scenes as a player's run.
@@ -297,7 +335,7 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
         });
         counting.store(false);
         if (code != 0 || !windowClosed.load()) {
-            state.SkipWithError(code != 0 ? "the run failed" : "the run never crossed the finish line");
+            state.SkipWithError(code != 0 ? "the run failed" : "the run neither crossed the finish line nor ended in a death");
             break;
         }
         measured = true;
@@ -337,7 +375,14 @@ void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) {
     if (const char* shown = std::getenv("FR_ALLOC_BOT_SOURCES"))
         PrintSources("the bot's", botStacks, std::strtoul(shown, nullptr, 10));
 }
+void BM_SteadyHeadlessFrameAllocations(benchmark::State& state) { MeasureRun(state, 1, nullptr); }
 BENCHMARK(BM_SteadyHeadlessFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RunAllocations(benchmark::State& state) { MeasureRun(state, static_cast<int>(state.range(0)), nullptr); }
+BENCHMARK(BM_RunAllocations)->Arg(8)->Arg(15)->Arg(27)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LostRunAllocations(benchmark::State& state) { MeasureRun(state, 1, LOSING_INPUT); }
+BENCHMARK(BM_LostRunAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

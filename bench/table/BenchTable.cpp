@@ -206,6 +206,18 @@ int main(int argc, char** argv) {
     const std::optional<double> levelTriangles = Figure("BM_Level1FrameOffscreen1080x1920", "triangles");
     const std::optional<double> levelDraws = Figure("BM_Level1FrameOffscreen1080x1920", "draw_calls");
     const std::optional<double> botAllocations = Figure("BM_SteadyHeadlessFrameAllocations", "bot_allocations_per_frame");
+    // The other runs alloc_bench counts: the figure is the worst of them, each named in the text.
+    const std::vector<std::pair<std::string, std::string>> otherRuns = {
+        {"BM_RunAllocations/8", "level 8"}, {"BM_RunAllocations/15", "level 15"},
+        {"BM_RunAllocations/27", "level 27"}, {"BM_LostRunAllocations", "level 1 lost"}};
+    std::optional<double> worstOtherRun;
+    std::string otherRunsText;
+    for (const auto& [key, name] : otherRuns) {
+        const std::optional<double> perFrame = Figure(key, "allocations_per_frame");
+        if (!perFrame) continue;
+        worstOtherRun = std::max(worstOtherRun.value_or(0), *perFrame);
+        otherRunsText += (otherRunsText.empty() ? "" : ", ") + name + " " + Format(*perFrame, 2);
+    }
 
     const auto webFigure = [&](const char* key) {
         return web.is_object() && web.contains(key) && web[key].is_number() ? std::optional<double>(web[key].get<double>())
@@ -291,6 +303,11 @@ int main(int argc, char** argv) {
                     (botAllocations ? "; the bot's own: " + Format(*botAllocations, 1) + " a frame" : "");
          },
          "0", [](double v) { return v == 0; }},
+        {"heap allocations in the played frames of the other runs counted, the bot's own left out: levels 8 (the rate "
+         "prompt answered), 15 and 27 (barriers, bombs, cutters, kickers, a patrol) autoplayed, and a level-1 run lost "
+         "on a red gate (`RunAllocations`, `LostRunAllocations`; the largest)",
+         worstOtherRun, [&](double v) { return Format(v, 2) + " a frame (" + otherRunsText + ")"; }, "0",
+         [](double v) { return v == 0; }},
         {"a headless frame of level 1 repeated 50 times along its road against a level-1 frame (`LongLevelFrameHeadless/50` "
          "÷ `/1`, median frames)",
          Ratio("BM_LongLevelFrameHeadless/50", "BM_LongLevelFrameHeadless/1", "real_time"),

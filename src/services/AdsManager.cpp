@@ -31,6 +31,7 @@ AdsManager* AdsManager::Find() {
 }
 
 void AdsManager::Awake() {
+    logLine_.reserve(LOG_LINE_ROOM);
     const engine::AdsSettings settings = engine::AdsSettings::Load();
     _adUnitId = settings.interstitialUnitId;
     _adUnitIdd = settings.rewardedUnitId;
@@ -103,7 +104,7 @@ void AdsManager::OnInterstitialLoaded(std::shared_ptr<AdsSdk::InterstitialAd> ad
         RetryLater(AdType::Interstitial);
         return;
     }
-    Log::Info("Interstitial ad loaded with response : " + ad->ResponseInfoText());
+    Log::Info(logLine_.assign("Interstitial ad loaded with response : ").append(ad->ResponseInfoText()));
     // Two loads were out at once (a retry and a call from content): the later answer wins.
     if (interstitialAd) interstitialAd->Destroy();
     interstitialAd = std::move(ad);
@@ -137,7 +138,7 @@ void AdsManager::OnRewardedLoaded(std::shared_ptr<AdsSdk::RewardedAd> ad, const 
         RetryLater(AdType::RewardedVideo);
         return;
     }
-    Log::Info("Rewarded ad loaded with response : " + ad->ResponseInfoText());
+    Log::Info(logLine_.assign("Rewarded ad loaded with response : ").append(ad->ResponseInfoText()));
     if (rewardedAdd) rewardedAdd->Destroy();
     rewardedAdd = std::move(ad);
     rewardedRetry_.nextSeconds = FIRST_RETRY_SECONDS;
@@ -146,32 +147,43 @@ void AdsManager::OnRewardedLoaded(std::shared_ptr<AdsSdk::RewardedAd> ad, const 
 }
 
 void AdsManager::Watch(AdsSdk::FullScreenAd& ad, AdType type) {
+    // Each event captures no more than the handle and the kind, so that it fits inside its
+    // std::function and watching a newly loaded ad allocates nothing. The ad whose event runs is the
+    // one held now (a replaced ad is destroyed and reports nothing), so its unit id is read from there.
     engine::Handle<AdsManager> self = this;
-    const std::string unitId = ad.UnitId();
-    // The ad that is used up is the one held now (a replaced ad is destroyed and reports nothing), so
-    // the next load replaces exactly it.
-    auto reloadIfUsed = [self, type] {
-        AdsManager* ads = self.Get();
-        if (!ads) return;
-        if (type == AdType::Interstitial) {
-            if (!ads->interstitialAd || !ads->interstitialAd->CanShow()) ads->LoadInterstitialAd();
-        } else if (!ads->rewardedAdd || !ads->rewardedAdd->CanShow()) {
-            ads->LoadRewardedAd();
-        }
+    ad.events.onOpened = [self, type] {
+        if (AdsManager* ads = self.Get()) ads->ReportHeld(AdAction::Show, type);
     };
-    ad.events.onOpened = [self, type, unitId] {
-        if (AdsManager* ads = self.Get()) ads->Report(AdAction::Show, type, unitId);
+    ad.events.onClicked = [self, type] {
+        if (AdsManager* ads = self.Get()) ads->ReportHeld(AdAction::Clicked, type);
     };
-    ad.events.onClicked = [self, type, unitId] {
-        if (AdsManager* ads = self.Get()) ads->Report(AdAction::Clicked, type, unitId);
+    ad.events.onClosed = [self, type] {
+        if (AdsManager* ads = self.Get()) ads->ReloadIfUsed(type);
     };
-    ad.events.onClosed = reloadIfUsed;
-    ad.events.onFailedToShow = [self, type, unitId, reloadIfUsed](const AdsSdk::Error& error) {
+    ad.events.onFailedToShow = [self, type](const AdsSdk::Error& error) {
         Log::Warning(std::string(type == AdType::Interstitial ? "Interstitial" : "Rewarded") +
                      " ad failed to show with error : " + error.Text());
-        if (AdsManager* ads = self.Get()) ads->Report(AdAction::FailedShow, type, unitId);
-        reloadIfUsed();
+        if (AdsManager* ads = self.Get()) {
+            ads->ReportHeld(AdAction::FailedShow, type);
+            ads->ReloadIfUsed(type);
+        }
     };
+}
+
+void AdsManager::ReportHeld(AdAction action, AdType type) {
+    const AdsSdk::FullScreenAd* held = type == AdType::Interstitial
+                                           ? static_cast<const AdsSdk::FullScreenAd*>(interstitialAd.get())
+                                           : rewardedAdd.get();
+    Report(action, type, held ? held->UnitId() : type == AdType::Interstitial ? _adUnitId : _adUnitIdd);
+}
+
+void AdsManager::ReloadIfUsed(AdType type) {
+    // The ad that is used up is the one held now, so the next load replaces exactly it.
+    if (type == AdType::Interstitial) {
+        if (!interstitialAd || !interstitialAd->CanShow()) LoadInterstitialAd();
+    } else if (!rewardedAdd || !rewardedAdd->CanShow()) {
+        LoadRewardedAd();
+    }
 }
 
 void AdsManager::ShowAd() {

@@ -87,12 +87,21 @@ private:
     void OnRewardedLoaded(std::shared_ptr<engine::AdsSdk::RewardedAd> ad, const engine::AdsSdk::Error* error);
     /// The events both kinds of shown ad report, and the reload once it cannot show again.
     void Watch(engine::AdsSdk::FullScreenAd& ad, AdType type);
+    /// Reports `action` of the ad of `type` held now, by its unit id.
+    void ReportHeld(AdAction action, AdType type);
+    /// Loads the next ad of `type` once the held one cannot show again.
+    void ReloadIfUsed(AdType type);
     void RetryLater(AdType type);
     void StopRetry(Retry& retry);
     engine::Coroutine IERetry(AdType type, float seconds);
     void Report(AdAction action, AdType type, const std::string& unitId);
 
+    /// Room of the log line buffer: a load's line, response text included.
+    static constexpr size_t LOG_LINE_ROOM = 256;
+
     std::string bannerUnitId_;
+    /// The log line being built: reused, so that a loaded ad's line allocates nothing.
+    std::string logLine_;
     std::string requestKeyword_;
     Retry interstitialRetry_;
     Retry rewardedRetry_;

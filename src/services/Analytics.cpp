@@ -16,12 +16,32 @@ using Status = engine::AnalyticsSdk::ProgressionStatus;
 
 namespace {
 
-/// The member's name, or the value in decimal for a value that is no member (an advertisement SDK
-/// may report codes this build does not know).
+/// Appends the member's name, or the value in decimal for a value that is no member (an advertisement
+/// SDK may report codes this build does not know).
 template <class Enum>
-std::string MemberOrNumber(std::string_view name, Enum value) {
-    return name.empty() ? std::to_string(static_cast<int>(value)) : std::string(name);
+void AppendMemberOrNumber(std::string& out, std::string_view name, Enum value) {
+    if (!name.empty()) {
+        out += name;
+        return;
+    }
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<int>(value));
+    out.append(digits, end);
 }
+
+/// Appends Analytics::ThreeDigits(level) without a temporary.
+void AppendThreeDigits(std::string& out, int level) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, level);
+    const bool negative = level < 0;
+    const std::string_view magnitude(digits + (negative ? 1 : 0), static_cast<size_t>(end - digits) - (negative ? 1 : 0));
+    if (negative) out += '-';
+    if (magnitude.size() < 3) out.append(3 - magnitude.size(), '0');
+    out += magnitude;
+}
+
+/// Longest report name that is built without growing its buffer.
+constexpr size_t NAME_ROOM = 64;
 
 /// The remote group number: a decimal integer, spaces around allowed; 0 for anything else.
 /// The group number in `text`, or nothing when it is no whole number.
@@ -39,6 +59,11 @@ std::optional<int> ParseGroup(const std::string& text) {
 }
 
 }  // namespace
+
+Analytics::Analytics() {
+    eventName_.reserve(NAME_ROOM);
+    progressionName_.reserve(NAME_ROOM);
+}
 
 void Analytics::Init() {
     if (Initialized) return;
@@ -68,11 +93,16 @@ void Analytics::LevelReport(const char* suffix, Status status) {
     const Profile* profile = Profile::Instance();
     if (!profile) return;  // only during teardown, which already warned
     const int level = profile->Level();
-    const std::string name = "level_" + std::to_string(level) + "_" + suffix;
-    AnalyticsService::Current().CustomEvent(name, {});
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, level);
+    eventName_.assign("level_").append(digits, end).append("_").append(suffix);
+    AnalyticsService::Current().CustomEvent(eventName_, {});
     AnalyticsSdk& sdk = AnalyticsSdk::Current();
-    sdk.DesignEvent(name, {}, false);
-    if (status != Status::Undefined) sdk.ProgressionEvent(status, "level_" + ThreeDigits(level));
+    sdk.DesignEvent(eventName_, {}, false);
+    if (status == Status::Undefined) return;
+    progressionName_.assign("level_");
+    AppendThreeDigits(progressionName_, level);
+    sdk.ProgressionEvent(status, progressionName_);
 }
 
 void Analytics::LevelStart() { LevelReport("start", Status::Start); }
@@ -93,11 +123,13 @@ void Analytics::LogEvent(const std::string& name, const std::string& param, cons
 
 void Analytics::AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
                         const std::string& adPlacement) {
-    const std::string name =
-        MemberOrNumber(AdActionName(adAction), adAction) + "_" + MemberOrNumber(AdTypeName(adType), adType);
-    AnalyticsService::Current().CustomEvent(name, {});
+    eventName_.clear();
+    AppendMemberOrNumber(eventName_, AdActionName(adAction), adAction);
+    eventName_ += '_';
+    AppendMemberOrNumber(eventName_, AdTypeName(adType), adType);
+    AnalyticsService::Current().CustomEvent(eventName_, {});
     AnalyticsSdk& sdk = AnalyticsSdk::Current();
-    sdk.DesignEvent(name, {}, false);
+    sdk.DesignEvent(eventName_, {}, false);
     // Both events above are out; an advertisement report the SDK refuses is not worth more than that.
     try {
         sdk.AdEvent(static_cast<AnalyticsSdk::AdAction>(adAction), static_cast<AnalyticsSdk::AdType>(adType),
@@ -132,11 +164,9 @@ void Analytics::WarnOfRemoteValue(const std::string& key, const std::string& val
 }
 
 std::string Analytics::ThreeDigits(int level) {
-    const bool negative = level < 0;
-    std::string digits = std::to_string(level);
-    if (negative) digits.erase(0, 1);
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return negative ? "-" + digits : digits;
+    std::string digits;
+    AppendThreeDigits(digits, level);
+    return digits;
 }
 
 const char* Analytics::GroupLabel(int group) { return group > 0 ? "B" : "A"; }

@@ -32,6 +32,8 @@ public:
     /// The SDK has been started.
     bool Initialized = false;
 
+    Analytics();
+
     /// Starts the SDK once: the one-frame sequence, the SDK's start, the remote-configuration handler.
     void Init();
     /// Starts a timed sequence that waits one frame and ends; it has no other effect.
@@ -81,6 +83,9 @@ private:
 
     void WarnOfRemoteValue(const std::string& key, const std::string& value, const char* expected, const char* used);
 
+    /// The event and progression names of the report being made: reused, so a report allocates nothing.
+    std::string eventName_;
+    std::string progressionName_;
     int remoteConfigToken_ = 0;
     // Key and value of each wrong remote value already warned of.
     std::set<std::string> warnedRemoteValues_;

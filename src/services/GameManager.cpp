@@ -5,6 +5,7 @@
 #include "frame/GameConst.h"
 #include "services/Analytics.h"
 #include "services/SoundManager.h"
+#include "services/Vibration.h"
 
 void GameManager::Awake() {
     engine::Application::SetTargetFrameRate(TARGET_FRAME_RATE);
@@ -24,4 +25,5 @@ void GameManager::Preload() {
         sound->CheckKeys();
         sound->Preload();
     }
+    Vibration::Prepare();
 }

@@ -21,7 +21,8 @@ public:
     /// Loads the game constants and makes the sound manager with every clip the game plays, so the
     /// first gate or gem of a run reads no file and allocates nothing. A broken "GameConst" asset logs
     /// its error here instead of at the first gate, and so does a sound key the game plays without a
-    /// clip (SoundManager::CheckKeys); a clip that is there but broken still logs at its request.
+    /// clip (SoundManager::CheckKeys); a clip that is there but broken still logs at its request. The
+    /// world's haptics are made here too (Vibration::Prepare).
     static void Preload();
 
     static void Reflect(engine::TypeInfo<GameManager>&) {}

@@ -14,3 +14,7 @@ void Vibration::Play(Kind kind) {
     else
         haptics.Rumble(HIT_STRENGTH, HIT_MILLISECONDS);
 }
+
+void Vibration::Prepare() {
+    if (engine::World* world = engine::World::Current()) world->GetOrAddSubsystem<engine::Haptics>();
+}

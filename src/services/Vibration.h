@@ -23,4 +23,7 @@ public:
 
     /// Rumbles for `kind` if the setting is on and there is a world; otherwise nothing.
     static void Play(Kind kind);
+    /// Makes the current world's Haptics now (no device is opened before a rumble), so the first
+    /// rumble of a run, often the finish's, allocates nothing.
+    static void Prepare();
 };

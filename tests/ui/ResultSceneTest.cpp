@@ -60,7 +60,7 @@ public:
     public:
         bool CanShow() const override { return !shown_ && !destroyed_; }
         void Destroy() override { destroyed_ = true; }
-        std::string ResponseInfoText() const override { return "by hand"; }
+        const std::string& ResponseInfoText() const override { return response_; }
         const std::string& UnitId() const override { return unitId_; }
         void Show(std::function<void(const Reward&)> onEarned) override {
             shown_ = true;
@@ -73,6 +73,7 @@ public:
 
     private:
         std::string unitId_ = "unit/r";
+        std::string response_ = "by hand";
         bool shown_ = false;
         bool destroyed_ = false;
     };

@@ -19,6 +19,8 @@ struct LogState {
     int file = -1;
     LogLevel minimum = LogLevel::Info;
     LogCapture* capture = nullptr;
+    /// The line being written: kept, so that logging a line of a usual length allocates nothing.
+    std::string line;
 };
 
 LogState& State() {
@@ -49,12 +51,10 @@ size_t PrintableSequence(std::string_view text) {
     return length;
 }
 
-/// `message` as one line of valid UTF-8: bytes that are not (a stray byte of a damaged file, a line
-/// break, a terminal control) are written as \xNN, so a line from outside input can neither forge
-/// another line nor reach the terminal as a command.
-std::string SafeText(std::string_view message) {
-    std::string safe;
-    safe.reserve(message.size());
+/// Appends `message` as one line of valid UTF-8: bytes that are not (a stray byte of a damaged file,
+/// a line break, a terminal control) are written as \xNN, so a line from outside input can neither
+/// forge another line nor reach the terminal as a command.
+void AppendSafeText(std::string& safe, std::string_view message) {
     while (!message.empty()) {
         const size_t n = PrintableSequence(message);
         if (n > 0) {
@@ -69,7 +69,6 @@ std::string SafeText(std::string_view message) {
         safe += HEX[b & 0x0f];
         message.remove_prefix(1);
     }
-    return safe;
 }
 
 }  // namespace
@@ -91,8 +90,10 @@ void Log::Write(LogLevel level, std::string_view message) {
         return;
     }
     if (level < s.minimum) return;
-    std::string line = std::string("[") + LevelName(level) + "] ";
-    line += SafeText(message);
+    if (s.line.capacity() < 1024) s.line.reserve(1024);
+    std::string& line = s.line;
+    line.assign("[").append(LevelName(level)).append("] ");
+    AppendSafeText(line, message);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     // As much of the line as the disk takes: the log never stops the game.

@@ -78,7 +78,7 @@ public:
         /// Takes it off the screen if it shows; no event of it runs afterwards. Later calls do nothing.
         virtual void Destroy() = 0;
         /// The SDK's description of the response that delivered the ad (for the log).
-        virtual std::string ResponseInfoText() const = 0;
+        virtual const std::string& ResponseInfoText() const = 0;
         virtual const std::string& UnitId() const = 0;
     };
 

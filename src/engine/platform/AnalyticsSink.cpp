@@ -6,6 +6,7 @@
 #include <time.h>  // gmtime_r
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "engine/content/Json.h"
+#include "engine/content/JsonWriter.h"
 #include "engine/state/WorldLocal.h"
 #include "engine/log/Log.h"
 #include "engine/log/WriteAll.h"
@@ -43,23 +45,23 @@ std::string NewSessionId() {
     return id;
 }
 
-/// ISO 8601 in UTC with milliseconds: "2024-05-01T12:00:00.123Z".
-std::string UtcNow() {
+/// ISO 8601 in UTC with milliseconds into `text`: "2024-05-01T12:00:00.123Z"; returns its length.
+size_t UtcNow(char (&text)[32]) {
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
     const time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[32];
     const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis));
-    return text;
+    const int more = std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis));
+    return std::min(sizeof text - 1, n + static_cast<size_t>(std::max(0, more)));
 }
 
 struct SharedState {
     std::shared_ptr<AnalyticsSink> sink;
-    fs::path file;
+    /// The state folder the sink writes in, as text: compared at every report, which must not allocate.
+    std::string folder;
 };
 
 SharedState& Shared_() {
@@ -69,28 +71,74 @@ SharedState& Shared_() {
 
 }  // namespace
 
-AnalyticsSink::AnalyticsSink(Options options) : options_(std::move(options)), sessionId_(NewSessionId()) {}
+AnalyticsSink::AnalyticsSink(Options options)
+    : options_(std::move(options)),
+      sessionId_(NewSessionId()),
+      folder_(options_.file.has_parent_path() ? options_.file.parent_path() : fs::path(".")) {}
 
 AnalyticsSink::~AnalyticsSink() { Close(); }
+
+void AnalyticsSink::BeginLine(std::string_view sink, std::string_view kind, std::string_view event) {
+    if (pending_.capacity() < QUEUE_START_BYTES) pending_.reserve(QUEUE_START_BYTES);
+    char time[32];
+    const size_t timeLength = UtcNow(time);
+    JsonWriter json(pending_);
+    json.BeginObject();
+    json.Key("time");
+    json.String(std::string_view(time, timeLength));
+    json.Key("session");
+    json.String(sessionId_);
+    json.Key("sink");
+    json.String(sink);
+    json.Key("kind");
+    json.String(kind);
+    json.Key("event");
+    json.String(event);
+    json.Key("fields");
+}
+
+void AnalyticsSink::Write(std::string_view sink, std::string_view kind, std::string_view event,
+                          std::span<const Field> fields) {
+    if (options_.file.empty()) return;
+    std::lock_guard lock(mutex_);
+    BeginLine(sink, kind, event);
+    JsonWriter json(pending_);
+    json.BeginObject();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view key = fields[i].key;
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = fields[j].key == key;
+        if (seen) continue;
+        const Field* value = &fields[i];
+        for (size_t j = i + 1; j < fields.size(); ++j)
+            if (fields[j].key == key) value = &fields[j];
+        json.Key(key);
+        if (value->isNumber)
+            json.Int(value->number);
+        else
+            json.String(value->text);
+    }
+    json.EndObject();
+    EndLine();
+}
 
 void AnalyticsSink::Write(std::string_view sink, std::string_view kind, std::string_view event,
                           const JsonValue& fields) {
     if (options_.file.empty()) return;
-    JsonValue line = JsonValue::object();
-    line["time"] = UtcNow();
-    line["session"] = sessionId_;
-    line["sink"] = std::string(sink);
-    line["kind"] = std::string(kind);
-    line["event"] = std::string(event);
-    line["fields"] = fields.is_object() ? fields : JsonValue::object();
-    std::string text = Json::Dump(line);
-
+    const std::string text = fields.is_object() ? Json::Dump(fields) : std::string("{}");
     std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(text));
+    BeginLine(sink, kind, event);
+    pending_ += text;
+    EndLine();
+}
+
+void AnalyticsSink::EndLine() {
+    pending_ += "}\n";
+    ++pendingLines_;
     ++queuedCount_;
     if (!WRITER_THREAD) {
         const auto now = std::chrono::steady_clock::now();
-        if (pending_.size() >= options_.batchEvents ||
+        if (pendingLines_ >= options_.batchEvents ||
             now - lastBatch_ >= std::chrono::duration<double>(options_.batchSeconds)) {
             lastBatch_ = now;
             WritePendingHere();
@@ -98,7 +146,7 @@ void AnalyticsSink::Write(std::string_view sink, std::string_view kind, std::str
         return;
     }
     if (!writer_.joinable()) writer_ = std::thread(&AnalyticsSink::Run, this);
-    if (pending_.size() >= options_.batchEvents) wake_.notify_one();
+    if (pendingLines_ >= options_.batchEvents) wake_.notify_one();
 }
 
 void AnalyticsSink::Flush() {
@@ -134,22 +182,26 @@ void AnalyticsSink::Close() {
 
 void AnalyticsSink::Run() {
     const auto interval = std::chrono::duration<double>(options_.batchSeconds);
+    std::string batch;
+    batch.reserve(QUEUE_START_BYTES);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, interval, [&] {
-            return stopping_ || pending_.size() >= options_.batchEvents || flushTarget_ > writtenCount_;
+            return stopping_ || pendingLines_ >= options_.batchEvents || flushTarget_ > writtenCount_;
         });
-        if (pending_.empty()) {
+        if (pendingLines_ == 0) {
             if (stopping_) break;
             continue;
         }
-        std::vector<std::string> batch;
         batch.swap(pending_);
+        const size_t lines = pendingLines_;
+        pendingLines_ = 0;
         // The disk is only touched with the lock released, so Write never waits for it.
         lock.unlock();
         WriteLines(batch);
+        batch.clear();
         lock.lock();
-        writtenCount_ += batch.size();
+        writtenCount_ += lines;
         written_.notify_all();
     }
     lock.unlock();
@@ -162,11 +214,11 @@ void AnalyticsSink::CloseFile() {
 }
 
 void AnalyticsSink::WritePendingHere() {
-    if (pending_.empty()) return;
-    std::vector<std::string> batch;
-    batch.swap(pending_);
-    WriteLines(batch);
-    writtenCount_ += batch.size();
+    if (pendingLines_ == 0) return;
+    WriteLines(pending_);
+    pending_.clear();
+    writtenCount_ += pendingLines_;
+    pendingLines_ = 0;
 }
 
 bool AnalyticsSink::OpenFile() {
@@ -213,8 +265,7 @@ std::optional<uintmax_t> AnalyticsSink::DiskFreeSpace(const fs::path& folder) {
 }
 
 bool AnalyticsSink::RoomFor(uintmax_t bytes) {
-    const fs::path folder = options_.file.has_parent_path() ? options_.file.parent_path() : fs::path(".");
-    const std::optional<uintmax_t> free = options_.freeSpace ? options_.freeSpace(folder) : DiskFreeSpace(folder);
+    const std::optional<uintmax_t> free = options_.freeSpace ? options_.freeSpace(folder_) : DiskFreeSpace(folder_);
     const bool room = !free || *free >= options_.reserveBytes + bytes;
     if (!room && !droppingForRoom_ && !warnedRoom_) {
         warnedRoom_ = true;
@@ -227,27 +278,26 @@ bool AnalyticsSink::RoomFor(uintmax_t bytes) {
     return room;
 }
 
-void AnalyticsSink::WriteLines(const std::vector<std::string>& lines) {
+void AnalyticsSink::WriteLines(std::string_view lines) {
     if (fd_ < 0 && !OpenFile()) return;
-    uintmax_t batchBytes = 0;
-    for (const std::string& line : lines) batchBytes += line.size() + 1;
-    if (!RoomFor(batchBytes)) return;
-    std::string chunk;
+    if (!RoomFor(lines.size())) return;
+    // What of `lines` is not yet handed to the file: written in one go, or in two around a rotation.
+    size_t unwritten = 0;
     bool ok = true;
-    for (const std::string& line : lines) {
-        const uintmax_t bytes = line.size() + 1;
+    for (size_t start = 0; start < lines.size();) {
+        const size_t end = std::min(lines.find('\n', start), lines.size() - 1);
+        const uintmax_t bytes = end + 1 - start;
         if (size_ > 0 && size_ + bytes > options_.rotateBytes) {
-            ok = WriteAll(fd_, chunk);
-            chunk.clear();
+            ok = WriteAll(fd_, lines.substr(unwritten, start - unwritten));
+            unwritten = start;
             if (!ok) break;
             Rotate();
             if (fd_ < 0) return;
         }
-        chunk += line;
-        chunk += '\n';
         size_ += bytes;
+        start = end + 1;
     }
-    if (ok) ok = WriteAll(fd_, chunk);
+    if (ok) ok = WriteAll(fd_, lines.substr(unwritten));
     if (!ok) {
         CloseFile();
         if (!warnedUnwritable_) {
@@ -261,13 +311,12 @@ void AnalyticsSink::WriteLines(const std::vector<std::string>& lines) {
 std::shared_ptr<AnalyticsSink> AnalyticsSink::Shared() {
     SharedState& state = Shared_();
     const fs::path& folder = Application::StatePath();
-    const fs::path file = folder.empty() ? fs::path() : folder / FILE_NAME;
-    if (state.sink && state.file == file) return state.sink;
+    if (state.sink && state.folder == folder.native()) return state.sink;
     if (state.sink) state.sink->Close();
     Options options;
-    options.file = file;
+    options.file = folder.empty() ? fs::path() : folder / FILE_NAME;
     state.sink = std::make_shared<AnalyticsSink>(options);
-    state.file = file;
+    state.folder = folder.native();
     return state.sink;
 }
 
@@ -275,7 +324,7 @@ void AnalyticsSink::CloseShared() {
     SharedState& state = Shared_();
     if (state.sink) state.sink->Close();
     state.sink.reset();
-    state.file.clear();
+    state.folder.clear();
 }
 
 }  // namespace engine

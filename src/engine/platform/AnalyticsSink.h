@@ -3,11 +3,14 @@
 //
 //   {"time":"2024-05-01T12:00:00.123Z","session":"5f0c…","sink":"sdk","kind":"design","event":"level_1_start","fields":{}}
 //
-// Lines are handed to a writer thread and written in batches (when batchEvents are waiting, else at
-// least every batchSeconds), so a frame never waits on the disk; Flush and Close wait for what was
-// handed over. In the browser, which has no threads, the Write that fills a batch or finds it
-// batchSeconds old writes it, and Flush and Close write what is left. Before a line would take the
-// file past rotateBytes, the file becomes <file>.1 (an older .1 is dropped) and a new file is started.
+// A line is written straight into the queue's buffer, which is kept from batch to batch, so queuing
+// an event allocates nothing once the buffers have grown to the largest batch (they start with room
+// for a few hundred lines). Lines are handed to a writer thread and written in batches (when
+// batchEvents are waiting, else at least every batchSeconds), so a frame never waits on the disk;
+// Flush and Close wait for what was handed over. In the browser, which has no threads, the Write
+// that fills a batch or finds it batchSeconds old writes it, and Flush and Close write what is left.
+// Before a line would take the file past rotateBytes, the file becomes <file>.1 (an older .1 is
+// dropped) and a new file is started.
 // The player's progress comes first: lines that would leave less than reserveBytes free on the disk
 // are dropped, so a nearly full disk still takes a save.
 
@@ -20,10 +23,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "engine/content/ReadContext.h"  // JsonValue
 
@@ -43,6 +46,14 @@ public:
     using FreeSpaceProbe = std::function<std::optional<uintmax_t>(const std::filesystem::path& folder)>;
     /// The probe on the real disk (statvfs).
     static std::optional<uintmax_t> DiskFreeSpace(const std::filesystem::path& folder);
+
+    /// One field of an event: a text, or with `isNumber` the whole number `number`.
+    struct Field {
+        std::string_view key;
+        std::string_view text;
+        int64_t number = 0;
+        bool isNumber = false;
+    };
 
     struct Options {
         /// The JSON Lines file (its folder is made on the first write); empty: lines are dropped.
@@ -69,6 +80,10 @@ public:
     /// Queues one event line, stamped with the wall-clock time (UTC) and this sink's session id.
     /// `sink` names the service that reports it, `kind` what sort of report it is. Never waits for
     /// the disk. Write, Flush and Close belong to one thread (the main thread).
+    /// A key given twice keeps its first place and its last value, as in an object built in order.
+    void Write(std::string_view sink, std::string_view kind, std::string_view event, std::span<const Field> fields);
+    /// As above with fields of any JSON kind (a value that is no object counts as no fields); this
+    /// one builds the fields' text first, so it is for the rare report with nested fields.
     void Write(std::string_view sink, std::string_view kind, std::string_view event, const JsonValue& fields);
     /// Returns once every line queued before the call is written to the file (or dropped, if the file
     /// cannot be written).
@@ -87,10 +102,18 @@ public:
     static void CloseShared();
 
 private:
+    /// Room the queue's buffers start with: a few hundred lines.
+    static constexpr size_t QUEUE_START_BYTES = 64 * 1024;
+
+    /// Appends the line's start (time, session, sink, kind, event, the "fields" key) to pending_.
+    void BeginLine(std::string_view sink, std::string_view kind, std::string_view event);
+    /// Ends the line begun by BeginLine and hands it to the writer (mutex_ held).
+    void EndLine();
     void Run();
     /// Without a writer thread: writes what is pending on the calling thread (mutex_ held).
     void WritePendingHere();
-    void WriteLines(const std::vector<std::string>& lines);
+    /// Writes whole lines, each ending in a line break (JSON text holds none of its own).
+    void WriteLines(std::string_view lines);
     bool OpenFile();
     void CloseFile();
     void Rotate();
@@ -99,11 +122,15 @@ private:
 
     const Options options_;
     const std::string sessionId_;
+    /// The folder whose free room counts.
+    const std::filesystem::path folder_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable written_;
-    std::vector<std::string> pending_;
+    /// The queued lines, one after the other; swapped with the writer's buffer, so both keep their room.
+    std::string pending_;
+    size_t pendingLines_ = 0;
     uint64_t queuedCount_ = 0;
     uint64_t writtenCount_ = 0;
     uint64_t flushTarget_ = 0;

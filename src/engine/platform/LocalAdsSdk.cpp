@@ -40,8 +40,14 @@ struct LocalAdsSdk::State {
         return true;
     }
     std::string NextResponseText(const char* kind, const std::string& unitId) {
-        return std::string(NAME) + " response " + std::to_string(nextResponse++) + ": " + kind + " for ad unit '" +
-               unitId + "'";
+        // Sized first, so the text is one allocation rather than one per piece.
+        const std::string number = std::to_string(nextResponse++);
+        std::string text;
+        text.reserve(std::char_traits<char>::length(NAME) + number.size() + std::char_traits<char>::length(kind) +
+                     unitId.size() + 32);
+        text.append(NAME).append(" response ").append(number).append(": ").append(kind).append(" for ad unit '");
+        text.append(unitId).append("'");
+        return text;
     }
 };
 
@@ -64,6 +70,10 @@ std::optional<AdsSdk::Error> Decide(State& state, const char* kind, const std::s
 /// and once its real time has come; those due together run in the order they are due, then posted.
 class LocalAdsClock final : public WorldSubsystem {
 public:
+    LocalAdsClock() {
+        tasks_.reserve(TASK_ROOM);
+        due_.reserve(TASK_ROOM);
+    }
     SubsystemOrder Order() const override { return SubsystemOrder::AdsClock; }
     void Post(double delaySeconds, std::function<void()> task) {
         // Between frames the next frame to run is already a later one.
@@ -84,7 +94,10 @@ public:
                 ++i;
             }
         }
-        std::stable_sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) { return a.due < b.due; });
+        // Insertion sort, stable as the order needs: std::stable_sort takes a buffer from the heap, and
+        // the tasks due at once are a handful.
+        for (size_t i = 1; i < due_.size(); ++i)
+            for (size_t j = i; j > 0 && due_[j].due < due_[j - 1].due; --j) std::swap(due_[j], due_[j - 1]);
         // What these post lands in tasks_ for a later frame.
         for (Task& task : due_) task.run();
         due_.clear();
@@ -96,6 +109,8 @@ private:
         uint64_t frame = 0;
         std::function<void()> run;
     };
+    /// Tasks waiting at once that fit without growing the lists: several times the ads' own.
+    static constexpr size_t TASK_ROOM = 16;
     // In the order posted; the stable sort keeps that order among tasks due at the same time.
     std::vector<Task> tasks_;
     std::vector<Task> due_;
@@ -132,7 +147,7 @@ public:
         destroyed_ = true;
         TakeOffScreen();
     }
-    std::string ResponseInfoText() const override { return response_; }
+    const std::string& ResponseInfoText() const override { return response_; }
     const std::string& UnitId() const override { return unitId_; }
 
 protected:
@@ -373,20 +388,22 @@ std::unique_ptr<AdsSdk>& CurrentSdk() {
 }
 
 /// Decides a full-screen ad's load now and answers it after the settings' latency; `make` builds the
-/// ad (from the state, the unit and the response text) when the request was filled.
+/// ad (from the state, the unit and the response text) when the request was filled. The ad is made
+/// with the request, so the answer, which may come in the middle of play, only hands it over.
 template <class Loaded, class Make>
 void AnswerLoad(const std::shared_ptr<State>& state, const char* kind, const char* what, const std::string& unitId,
                 const AdsSdk::Request& request, Loaded loaded, Make make) {
     std::optional<AdsSdk::Error> error = Decide(*state, kind, unitId, request);
     LocalAdsClock* clock = ClockFor(*state, what);
     if (!clock) return;
-    clock->Post(state->Settings().latencySeconds, [state, kind, unitId, error, loaded = std::move(loaded), make] {
+    auto ad = error ? nullptr : make(state, unitId, state->NextResponseText(kind, unitId));
+    clock->Post(state->Settings().latencySeconds, [error, loaded = std::move(loaded), ad = std::move(ad)]() mutable {
         if (!loaded) return;
         if (error) {
             loaded(nullptr, &*error);
             return;
         }
-        loaded(make(state, unitId, state->NextResponseText(kind, unitId)), nullptr);
+        loaded(std::move(ad), nullptr);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/LocalAnalyticsSdk.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -64,10 +65,12 @@ bool MergeConfig(std::string_view text, std::map<std::string, std::string>& into
     return true;
 }
 
+/// The member's name, or for a code that is no member its number in decimal, written into `digits`.
 template <class Enum>
-JsonValue CodeValue(std::string_view name, Enum code) {
-    if (!name.empty()) return std::string(name);
-    return static_cast<int>(code);
+std::string_view NameOrNumber(std::string_view name, Enum code, char (&digits)[16]) {
+    if (!name.empty()) return name;
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<int>(code));
+    return std::string_view(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace
@@ -121,12 +124,16 @@ std::string_view AnalyticsSdk::TypeName(AdType type) {
 // --- The local stand-in --------------------------------------------------------------------------
 
 LocalAnalyticsSdk::LocalAnalyticsSdk(std::shared_ptr<AnalyticsSink> sink)
-    : sink_(std::move(sink)), listeners_(std::make_shared<Listeners>()) {}
+    : sink_(std::move(sink)), listeners_(std::make_shared<Listeners>()) {
+    fields_.reserve(16);
+}
 
 LocalAnalyticsSdk::LocalAnalyticsSdk(std::shared_ptr<AnalyticsSink> sink, AnalyticsSettings settings)
     : sink_(std::move(sink)),
       settings_(std::make_unique<AnalyticsSettings>(std::move(settings))),
-      listeners_(std::make_shared<Listeners>()) {}
+      listeners_(std::make_shared<Listeners>()) {
+    fields_.reserve(16);
+}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() = default;
 
@@ -143,61 +150,70 @@ void LocalAnalyticsSdk::Initialize() {
     JsonValue config = JsonValue::object();
     for (const auto& [key, value] : remoteConfig_) config[key] = value;
     fields["remoteConfig"] = std::move(config);
-    Write("session", "start", fields);
-    if (settings_->gameKey.empty() || settings_->secretKey.empty())
-        Log::Info(std::string("analytics: no SDK keys set (content ") + AnalyticsSettings::ASSET_NAME + ", or " +
-                  AnalyticsSettings::GAME_KEY_VARIABLE + " and " + AnalyticsSettings::SECRET_KEY_VARIABLE +
-                  "); events are kept in the local analytics file only");
+    Sink().Write(SINK_NAME, "session", "start", fields);
+    if (settings_->gameKey.empty() || settings_->secretKey.empty()) {
+        // Appended piecewise: GCC 12's Release build warns of an impossible overflow in the chain of
+        // + on temporaries (-Warray-bounds, a known false alarm).
+        std::string line = "analytics: no SDK keys set (content ";
+        line.append(AnalyticsSettings::ASSET_NAME).append(", or ").append(AnalyticsSettings::GAME_KEY_VARIABLE);
+        line.append(" and ").append(AnalyticsSettings::SECRET_KEY_VARIABLE);
+        line.append("); events are kept in the local analytics file only");
+        Log::Info(line);
+    }
     NotifyNextFrame();
 }
 
-bool LocalAnalyticsSdk::Sendable(const std::string& what) {
+bool LocalAnalyticsSdk::Sendable(std::string_view what) {
     if (initialized_) return true;
     if (!toldNotInitialized_) {
         toldNotInitialized_ = true;
-        Log::Info("analytics: '" + what + "' reported before the SDK was started; reports are sent from Initialize on");
+        Log::Info("analytics: '" + std::string(what) +
+                  "' reported before the SDK was started; reports are sent from Initialize on");
     }
     return false;
 }
 
-void LocalAnalyticsSdk::Write(const char* kind, const std::string& event, const JsonValue& fields) {
-    (sink_ ? *sink_ : *AnalyticsSink::Shared()).Write(SINK_NAME, kind, event, fields);
+AnalyticsSink& LocalAnalyticsSdk::Sink() { return sink_ ? *sink_ : *AnalyticsSink::Shared(); }
+
+void LocalAnalyticsSdk::Write(const char* kind, std::string_view event, std::span<const AnalyticsSink::Field> fields) {
+    Sink().Write(SINK_NAME, kind, event, fields);
 }
 
 void LocalAnalyticsSdk::DesignEvent(const std::string& eventName, const Fields& fields, bool mergeGlobalFields) {
     if (!Sendable(eventName)) return;
-    JsonValue out = JsonValue::object();
+    // The sink lets the event's own value of a key shared with the global fields win.
+    fields_.clear();
     if (mergeGlobalFields)
-        for (const auto& [key, value] : globalFields_) out[key] = value;
-    for (const auto& [key, value] : fields) out[key] = value;
-    Write("design", eventName, out);
+        for (const auto& [key, value] : globalFields_) fields_.push_back({key, value});
+    for (const auto& [key, value] : fields) fields_.push_back({key, value});
+    Write("design", eventName, fields_);
 }
 
 void LocalAnalyticsSdk::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
     if (!Sendable(progression)) return;
-    JsonValue fields = JsonValue::object();
-    fields["progression"] = progression;
-    const std::string_view name = StatusName(status);
-    Write("progression", name.empty() ? std::to_string(static_cast<int>(status)) : std::string(name), fields);
+    const AnalyticsSink::Field fields[] = {{"progression", progression}};
+    char digits[16];
+    Write("progression", NameOrNumber(StatusName(status), status, digits), fields);
 }
 
 void LocalAnalyticsSdk::AdEvent(AdAction action, AdType type, const std::string& sdkName,
                                 const std::string& placement) {
-    const std::string_view actionName = ActionName(action);
-    const std::string event = actionName.empty() ? std::to_string(static_cast<int>(action)) : std::string(actionName);
+    char digits[16];
+    const std::string_view event = NameOrNumber(ActionName(action), action, digits);
     if (!Sendable(event)) return;
-    JsonValue fields = JsonValue::object();
-    fields["type"] = CodeValue(TypeName(type), type);
-    fields["sdkName"] = sdkName;
-    fields["placement"] = placement;
+    AnalyticsSink::Field typeField{"type", TypeName(type)};
+    if (typeField.text.empty()) {
+        typeField.number = static_cast<int>(type);
+        typeField.isNumber = true;
+    }
+    const AnalyticsSink::Field fields[] = {typeField, {"sdkName", sdkName}, {"placement", placement}};
     Write("ad", event, fields);
 }
 
 void LocalAnalyticsSdk::SetCustomDimension1(const std::string& value) {
     if (!Sendable("custom_dimension_01")) return;
     dimension1_ = value;
-    JsonValue fields = JsonValue::object();
-    fields["value"] = value;
+    const AnalyticsSink::Field fields[] = {{"value", value}};
     Write("dimension", "custom_dimension_01", fields);
 }
 

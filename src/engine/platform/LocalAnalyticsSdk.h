@@ -16,7 +16,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,8 +59,9 @@ public:
 private:
     struct Listeners;
 
-    bool Sendable(const std::string& what);
-    void Write(const char* kind, const std::string& event, const JsonValue& fields);
+    bool Sendable(std::string_view what);
+    AnalyticsSink& Sink();
+    void Write(const char* kind, std::string_view event, std::span<const AnalyticsSink::Field> fields);
     void LoadRemoteConfig();
     /// Warns once per source, key and kind of the remote values left out for their type.
     void WarnOfIgnored(const std::string& source, const std::vector<std::pair<std::string, std::string>>& ignored);
@@ -69,6 +72,8 @@ private:
     bool initialized_ = false;
     bool toldNotInitialized_ = false;
     Fields globalFields_;
+    /// A design event's fields, kept so that a report allocates nothing.
+    std::vector<AnalyticsSink::Field> fields_;
     std::string dimension1_;
     std::map<std::string, std::string> remoteConfig_;
     bool remoteConfigReady_ = false;

@@ -1,6 +1,5 @@
 #include "engine/platform/LocalAnalyticsService.h"
 
-#include <nlohmann/json.hpp>
 #include "engine/state/WorldLocal.h"
 
 namespace engine {
@@ -20,13 +19,14 @@ AnalyticsService& AnalyticsService::Current() {
 
 void AnalyticsService::SetCurrent(std::unique_ptr<AnalyticsService> service) { CurrentService() = std::move(service); }
 
-LocalAnalyticsService::LocalAnalyticsService(std::shared_ptr<AnalyticsSink> sink)
-    : sink_(std::move(sink)) {}
+LocalAnalyticsService::LocalAnalyticsService(std::shared_ptr<AnalyticsSink> sink) : sink_(std::move(sink)) {
+    fields_.reserve(16);
+}
 
 void LocalAnalyticsService::CustomEvent(const std::string& name, const EventData& data) {
-    JsonValue fields = JsonValue::object();
-    for (const auto& [key, value] : data) fields[key] = value;
-    (sink_ ? *sink_ : *AnalyticsSink::Shared()).Write(SINK_NAME, "custom", name, fields);
+    fields_.clear();
+    for (const auto& [key, value] : data) fields_.push_back({key, value});
+    (sink_ ? *sink_ : *AnalyticsSink::Shared()).Write(SINK_NAME, "custom", name, fields_);
 }
 
 }  // namespace engine

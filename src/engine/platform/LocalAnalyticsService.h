@@ -3,6 +3,7 @@
 // "engine", kind "custom", in the analytics file, its data as the fields.
 
 #include <memory>
+#include <vector>
 
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/AnalyticsSink.h"
@@ -20,6 +21,8 @@ public:
 
 private:
     std::shared_ptr<AnalyticsSink> sink_;
+    /// The event's data as the sink takes it, kept so that an event allocates nothing.
+    std::vector<AnalyticsSink::Field> fields_;
 };
 
 }  // namespace engine

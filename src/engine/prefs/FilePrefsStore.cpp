@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Json.h"
+#include "engine/content/JsonWriter.h"
 #include "engine/log/Log.h"
 #include "engine/log/WriteAll.h"
 
@@ -147,20 +148,6 @@ bool SyncFolder(const fs::path& folder, std::string& error) {
     return true;
 }
 
-// JSON has no NaN or infinity, so those are written as strings.
-json EncodeFloat(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    // A float widens to double exactly, and the shortest text for that double reads back to it.
-    return static_cast<double>(value);
-}
-
-json EncodeValue(const PrefsValue& value) {
-    if (const std::string* s = std::get_if<std::string>(&value)) return {{"string", *s}};
-    if (const int32_t* i = std::get_if<int32_t>(&value)) return {{"int", *i}};
-    return {{"float", EncodeFloat(std::get<float>(value))}};
-}
-
 /// The value of one entry, or an empty optional with `problem` set.
 std::optional<PrefsValue> DecodeValue(const json& entry, std::string& problem) {
     problem = "expected {\"string\": text}, {\"int\": whole number} or {\"float\": number}";
@@ -250,7 +237,13 @@ LoadResult LoadFile(const fs::path& path) {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(fs::path dataFolder, bool writable) : folder_(std::move(dataFolder)) {
+FilePrefsStore::FilePrefsStore(fs::path dataFolder, bool writable)
+    : folder_(std::move(dataFolder)),
+      filePath_(folder_ / FILE_NAME),
+      backupPath_(folder_ / BACKUP_FILE_NAME),
+      tempPath_(folder_ / TEMP_FILE_NAME),
+      stagedBackupPath_(folder_ / (std::string(BACKUP_FILE_NAME) + ".tmp")) {
+    saveText_.reserve(SAVE_TEXT_ROOM);
     if (!writable) notSaving_ = NotSaving::ReadOnlyFolder;
     Load();
     if (notSaving_ == NotSaving::No) RemoveLeftoverTemps();
@@ -310,7 +303,7 @@ void FilePrefsStore::KeepNewerVersion(const fs::path& file, const std::string& v
 
 void FilePrefsStore::RemoveLeftoverTemps() {
     // Left by a save that was killed half-way; never read, only in the way of the next save.
-    for (const fs::path& temp : {folder_ / TEMP_FILE_NAME, folder_ / (std::string(BACKUP_FILE_NAME) + ".tmp")})
+    for (const fs::path& temp : {tempPath_, stagedBackupPath_})
         if (::unlink(temp.c_str()) == 0)
             Log::Info("Preferences: removed " + Quoted(temp) + ", left by a save that did not finish");
 }
@@ -346,8 +339,8 @@ bool FilePrefsStore::KeepUnreadableCopy(const fs::path& file) {
 void FilePrefsStore::KeepPreviousCopy() {
     // Link the current file under a temporary name and rename that over the backup, so that
     // both prefs.json and a backup exist at every moment.
-    const fs::path file = FilePath();
-    const fs::path staged = folder_ / (std::string(BACKUP_FILE_NAME) + ".tmp");
+    const fs::path& file = FilePath();
+    const fs::path& staged = stagedBackupPath_;
     ::unlink(staged.c_str());
     if (::link(file.c_str(), staged.c_str()) != 0) {
         if (errno == ENOENT) return;
@@ -373,23 +366,61 @@ void FilePrefsStore::KeepPreviousCopy() {
     }
 }
 
+void FilePrefsStore::WriteText() {
+    // The layout a json dump with two spaces gives (keys in order), which earlier saves have.
+    saveText_.clear();
+    JsonWriter json(saveText_, 2);
+    json.BeginObject();
+    json.Key("format");
+    json.String(FORMAT_NAME);
+    json.Key("values");
+    json.BeginObject();
+    for (const auto& [key, value] : Values()) {
+        json.Key(key);
+        json.BeginObject();
+        if (const std::string* text = std::get_if<std::string>(&value)) {
+            json.Key("string");
+            json.String(*text);
+        } else if (const int32_t* number = std::get_if<int32_t>(&value)) {
+            json.Key("int");
+            json.Int(*number);
+        } else {
+            // JSON has no NaN or infinity, so those are written as strings.
+            const float f = std::get<float>(value);
+            json.Key("float");
+            if (std::isnan(f))
+                json.String("NaN");
+            else if (std::isinf(f))
+                json.String(f > 0 ? "Infinity" : "-Infinity");
+            else
+                json.Double(static_cast<double>(f));  // widened exactly; its shortest text reads back to it
+        }
+        json.EndObject();
+    }
+    json.EndObject();
+    json.Key("version");
+    json.Int(FORMAT_VERSION);
+    json.EndObject();
+    saveText_ += '\n';
+}
+
 bool FilePrefsStore::Save() {
     if (!Dirty() || notSaving_ != NotSaving::No) return true;
-
-    json values = json::object();
-    for (const auto& [key, value] : Values()) values[key] = EncodeValue(value);
-    json root = {{"format", FORMAT_NAME}, {"version", FORMAT_VERSION}, {"values", std::move(values)}};
-    const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    WriteText();
+    const std::string& text = saveText_;
 
     std::error_code ec;
     // The levels of the data folder that do not exist yet; their entries must reach the disk too,
-    // or a power cut can take the new folder away with the first save inside it.
+    // or a power cut can take the new folder away with the first save inside it. Looked for only
+    // when the folder is not there, as walking up copies paths.
     std::vector<fs::path> created;
-    for (fs::path level = folder_; !level.empty() && !fs::exists(level, ec); level = level.parent_path()) {
-        created.push_back(level);
-        if (level == level.parent_path()) break;
+    if (!fs::is_directory(folder_, ec)) {
+        for (fs::path level = folder_; !level.empty() && !fs::exists(level, ec); level = level.parent_path()) {
+            created.push_back(level);
+            if (level == level.parent_path()) break;
+        }
+        fs::create_directories(folder_, ec);
     }
-    fs::create_directories(folder_, ec);
     if (ec) {
         Log::Error("Preferences not saved: could not create the data folder " + Quoted(folder_) + " (" + ec.message() +
                    ")");
@@ -401,7 +432,7 @@ bool FilePrefsStore::Save() {
         // Not worth failing the save over: the file itself is still written and flushed.
         if (!SyncFolder(parent, error)) Log::Warning("Preferences: " + error);
     }
-    const fs::path temp = folder_ / TEMP_FILE_NAME;
+    const fs::path& temp = tempPath_;
     // Whatever an earlier save left under the temporary name goes, a link as a link.
     ::unlink(temp.c_str());
     if (!CreateFileDurably(temp, text, error)) {

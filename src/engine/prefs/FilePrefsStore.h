@@ -50,8 +50,8 @@ public:
     NotSaving NotSavingBecause() const { return notSaving_; }
 
     const std::filesystem::path& DataFolder() const { return folder_; }
-    std::filesystem::path FilePath() const { return folder_ / FILE_NAME; }
-    std::filesystem::path BackupPath() const { return folder_ / BACKUP_FILE_NAME; }
+    const std::filesystem::path& FilePath() const { return filePath_; }
+    const std::filesystem::path& BackupPath() const { return backupPath_; }
 
 private:
     void Load();
@@ -61,7 +61,19 @@ private:
     /// False, with the error logged, when `file` could be neither linked nor moved aside.
     bool KeepUnreadableCopy(const std::filesystem::path& file);
 
+    /// Room the save text starts with, several times a real store's.
+    static constexpr size_t SAVE_TEXT_ROOM = 16 * 1024;
+
+    /// Writes the store's text into saveText_.
+    void WriteText();
+
     std::filesystem::path folder_;
+    // Every path a save uses, made once: a save during play allocates nothing.
+    std::filesystem::path filePath_;
+    std::filesystem::path backupPath_;
+    std::filesystem::path tempPath_;
+    std::filesystem::path stagedBackupPath_;
+    std::string saveText_;
     // Whether prefs.json on disk is a good file worth keeping as the backup. A damaged one is
     // overwritten by the next save instead, so it never pushes a good backup out.
     bool currentFileGood_ = false;

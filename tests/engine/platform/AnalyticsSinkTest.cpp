@@ -104,6 +104,52 @@ TEST_F(AnalyticsSinkTest, EachEventIsOneJsonLineWithTimeSessionSinkKindEventAndF
     EXPECT_NE(other.SessionId(), sink.SessionId()) << "each run's sink has its own session";
 }
 
+// Lines are written without building a JSON tree: each must be byte for byte the dump of the tree
+// the file's readers (and earlier runs' lines) expect, awkward texts, codes and repeated keys included.
+TEST_F(AnalyticsSinkTest, FieldLinesAreTheBytesOfTheSameObjectDumped) {
+    using Field = AnalyticsSink::Field;
+    struct Case {
+        std::string event;
+        std::vector<Field> fields;
+    };
+    const std::string quoteAndSlash = "say \"hi\" \\ bye", controls = std::string("a\0b\x01\n\t\x7f", 7);
+    const std::string utf8 = "caf\xC3\xA9 \xF0\x9F\x8F\x81", broken = "cut \xE2\x82 and \xFF stray";
+    const std::vector<Case> cases = {
+        {"no_fields", {}},
+        {quoteAndSlash, {{"param", quoteAndSlash}}},
+        {controls, {{controls, controls}, {"plain", "x"}}},
+        {utf8, {{utf8, utf8}}},
+        {broken, {{broken, broken}}},
+        {"Loaded", {{"type", "", 99, true}, {"sdkName", "local"}, {"placement", "unit/1"}}},
+        {"numbers", {{"big", "", INT64_MAX, true}, {"negative", "", INT64_MIN, true}, {"zero", "", 0, true}}},
+        // A repeated key keeps its first place and its last value, as in an object built in order.
+        {"merged", {{"a", "global"}, {"b", "global"}, {"a", "own"}, {"c", "own"}, {"a", "last"}}},
+    };
+    AnalyticsSink sink(Options(50, 60));
+    for (const Case& c : cases) sink.Write("sdk", "design", c.event, c.fields);
+    sink.Flush();
+
+    const std::vector<std::string> lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        JsonValue expected = JsonValue::object();
+        expected["time"] = Parse(lines[i])["time"];
+        expected["session"] = sink.SessionId();
+        expected["sink"] = "sdk";
+        expected["kind"] = "design";
+        expected["event"] = cases[i].event;
+        JsonValue fields = JsonValue::object();
+        for (const Field& field : cases[i].fields) {
+            if (field.isNumber)
+                fields[std::string(field.key)] = field.number;
+            else
+                fields[std::string(field.key)] = std::string(field.text);
+        }
+        expected["fields"] = fields;
+        EXPECT_EQ(lines[i], engine::Json::Dump(expected)) << "case " << i;
+    }
+}
+
 TEST_F(AnalyticsSinkTest, LinesWaitForAFullBatchOrTheBatchInterval) {
     {
         AnalyticsSink sink(Options(3, 60));

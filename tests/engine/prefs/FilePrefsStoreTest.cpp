@@ -117,6 +117,47 @@ TEST_F(FilePrefsStoreTest, AllThreeTypesRoundTripExactlyThroughTheFile) {
     EXPECT_EQ(root["values"]["user.dat"], nlohmann::json({{"string", text}}));
 }
 
+// The file is written without building a JSON tree; its bytes must stay those of the tree dumped
+// with two spaces, as saved files of earlier versions have them.
+TEST_F(FilePrefsStoreTest, TheFileIsTheBytesOfTheSameValuesDumpedAsATree) {
+    FilePrefsStore store(folder);
+    store.SetString("user.dat", R"({"Coins":1500,"CurrentSkin":"Default","OwnedSkins":["Default"]})");
+    store.SetString("quote \" slash \\", std::string("line\nbreak\x01 nul\0 del\x7f", 21));
+    store.SetString("caf\xC3\xA9", "\xF0\x9F\x8F\x81 and cut \xE2\x82 and stray \xFF");
+    store.SetInt("MusicOn", 1);
+    store.SetInt("lowest", std::numeric_limits<int32_t>::min());
+    store.SetFloat("LevelListPosition", 0.1f);
+    store.SetFloat("big", std::numeric_limits<float>::max());
+    store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+    store.SetFloat("whole", 3.0f);
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store.SetFloat("inf", std::numeric_limits<float>::infinity());
+    store.SetFloat("-inf", -std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(store.Save());
+
+    using nlohmann::json;
+    json values = json::object();
+    for (const auto& [key, value] : store.Values()) {
+        if (const std::string* text = std::get_if<std::string>(&value)) {
+            values[key] = {{"string", *text}};
+        } else if (const int32_t* number = std::get_if<int32_t>(&value)) {
+            values[key] = {{"int", *number}};
+        } else {
+            const float f = std::get<float>(value);
+            values[key] = {{"float", std::isnan(f)   ? json("NaN")
+                                     : std::isinf(f) ? json(f > 0 ? "Infinity" : "-Infinity")
+                                                     : json(static_cast<double>(f))}};
+        }
+    }
+    const json root = {{"format", FilePrefsStore::FORMAT_NAME}, {"version", FilePrefsStore::FORMAT_VERSION}, {"values", values}};
+    EXPECT_EQ(Read(File()), root.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+
+    store.DeleteAll();
+    ASSERT_TRUE(store.Save());
+    const json empty = {{"format", FilePrefsStore::FORMAT_NAME}, {"version", FilePrefsStore::FORMAT_VERSION}, {"values", json::object()}};
+    EXPECT_EQ(Read(File()), empty.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+}
+
 TEST_F(FilePrefsStoreTest, ATypeReplacedBeforeSavingReloadsAsTheNewType) {
     {
         FilePrefsStore store(folder);
