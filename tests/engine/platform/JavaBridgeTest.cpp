@@ -70,7 +70,10 @@ struct PostsInUpdate final : engine::Component {
 };
 
 TEST_F(JavaBridgeTest, APluginClassExistsOnlyOnceTheGameAddsItAndOutlivesReset) {
-    const std::string other = "org.example.OtherPlugin";
+    // The class table is the process's: each run of this test names a class of its own, so a repeat
+    // in the same process starts without it too.
+    static int run = 0;
+    const std::string other = "org.example.OtherPlugin" + std::to_string(++run);
     EXPECT_FALSE(JavaBridge::HasClass(other));
     EXPECT_FALSE(JavaObject::New(other));
 
