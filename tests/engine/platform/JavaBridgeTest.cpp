@@ -35,15 +35,7 @@ const std::string kToast = "android.widget.Toast";
 JavaObject Activity() { return JavaValueAs<JavaObject>(JavaClass(kPlayer).GetStatic(kActivityField)); }
 
 struct JavaBridgeTest : ::testing::Test {
-    void SetUp() override {
-        JavaBridge::Reset();
-        engine::DesktopToast::Clear();
-        JavaBridge::AddPluginClass(kPlugin);
-    }
-    void TearDown() override {
-        JavaBridge::Reset();
-        engine::DesktopToast::Clear();
-    }
+    void SetUp() override { JavaBridge::AddPluginClass(kPlugin); }
     void Frame() { world.Frame(1.0 / 60.0); }
 
     engine::World world;
