@@ -53,11 +53,7 @@ const std::string kContent = FR_TEST_SOURCE_DIR "/../content";
 
 class LevelContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NewWorld();
-    }
-    void TearDown() override { world.reset(); }
-
+    void SetUp() override { NewWorld(); }
 
     /// An instance of the shipped level `name`; nullptr, failing the test, when it does not load.
     static GameObject* PlaceLevel(const std::string& name) {
