@@ -4,27 +4,24 @@
 #include "app/CaptureSkin.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "player/Player.h"
+#include "support/AppWorld.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::GameObject;
@@ -60,35 +57,21 @@ protected:
     static void TearDownTestSuite() {
         delete window_;
         window_ = nullptr;
-        engine::Screen::Reset();
     }
 
     void SetUp() override {
         ASSERT_NE(window_, nullptr) << "no offscreen GL 3.3 context (see the first failure)";
-        app::RegisterAppTypes();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-        folder = fs::temp_directory_path() / ("formula-runner-captureskin-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "content" / "Skins");
         std::ofstream(folder / "content" / "Skins" / "Blob.json") << BLOB_SKIN;
         std::ofstream(folder / "content" / "Skins" / "Crate.json") << CRATE_SKIN;
         CaptureSkin::SetPictureRoot(folder / "out");
-        world = std::make_unique<engine::World>();
-        world->GetOrAddSubsystem<engine::Renderer>();
-    }
-    void TearDown() override {
-        world.reset();
-        CaptureSkin::SetPictureRoot({});
-        engine::Prefs::SetStore(nullptr);
-        engine::Resources::SetRoot("content");
-        fs::remove_all(folder);
+        world.GetOrAddSubsystem<engine::Renderer>();
     }
 
     /// The catalogue, then a camera 3 units in front of the capturing object filming into `target`.
     CaptureSkin* MakeCapture(const std::string& skinList, const std::string& target = "Capture") {
         std::ofstream(folder / "content" / "ShopData.json")
             << R"({"type": "ShopData", "fields": {"skinList": )" << skinList << "}}";
-        engine::Resources::SetRoot(folder / "content");
         GameObject* cameraObject = GameObject::Create("Camera");
         cameraObject->GetTransform()->SetPosition({0, 0, -3});
         auto* texture = cameraObject->AddComponent<engine::RenderTexture>();
@@ -106,14 +89,14 @@ protected:
         return capture;
     }
     void RunUntilFinished(const CaptureSkin* capture, int maxFrames = 20) {
-        for (int i = 0; i < maxFrames && !capture->Finished(); ++i) world->Frame(FRAME);
+        for (int i = 0; i < maxFrames && !capture->Finished(); ++i) world.Frame(FRAME);
         ASSERT_TRUE(capture->Finished());
     }
     fs::path Picture(const std::string& id) const { return folder / "out" / "Skins" / "Preview" / (id + ".png"); }
 
     static inline engine::Window* window_ = nullptr;
-    fs::path folder;
-    std::unique_ptr<engine::World> world;
+    testsupport::TempFolder folder{"formula-runner-captureskin"};
+    test::AppWorld world{folder / "content"};
 };
 
 TEST_F(CaptureSkinTest, FilmsEverySkinInOrderAndLeavesEachModelDeactivated) {
@@ -153,7 +136,7 @@ TEST_F(CaptureSkinTest, FilmsEverySkinInOrderAndLeavesEachModelDeactivated) {
 
 TEST_F(CaptureSkinTest, AnEmptyCatalogueWritesNothingAndEndsAtOnce) {
     CaptureSkin* capture = MakeCapture("[]");
-    world->Frame(FRAME);
+    world.Frame(FRAME);
     EXPECT_TRUE(capture->Finished());
     EXPECT_TRUE(capture->Succeeded());
     EXPECT_EQ(capture->WrittenCount(), 0);

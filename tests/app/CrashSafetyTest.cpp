@@ -26,9 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppTypes.h"
 #include "engine/content/Json.h"
-#include "engine/content/Resources.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -36,6 +34,7 @@
 #include "playerdata/Profile.h"
 #include "playerdata/UserData.h"
 #include "shop/ShopManager.h"
+#include "support/AppWorld.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -87,11 +86,8 @@ std::string ReadToEnd(int fd) {
 /// a content folder without a catalogue (so the shop wears any plain id), the profile and the shop.
 class Session {
 public:
-    Session(const fs::path& data, const fs::path& content) {
-        app::RegisterAppTypes();
-        engine::Resources::SetRoot(content);
+    Session(const fs::path& data, const fs::path& content) : world_(content) {
         Prefs::SetStore(std::make_unique<FilePrefsStore>(data));
-        world_ = std::make_unique<engine::World>();
         profile = Profile::Instance();
         shop = ShopManager::Instance();
     }
@@ -102,15 +98,15 @@ public:
         profile->Coins(n);
         profile->Level(n);
         shop->CurrentSkin(SkinOf(n));
-        world_->Frame(kFrame);
+        world_.Frame(kFrame);
     }
-    void Frame() { world_->Frame(kFrame); }
+    void Frame() { world_.Frame(kFrame); }
 
     Profile* profile = nullptr;
     ShopManager* shop = nullptr;
 
 private:
-    std::unique_ptr<engine::World> world_;
+    test::AppWorld world_;
 };
 
 /// A child's life: loads what the last session left, sends that iteration, then saves iterations

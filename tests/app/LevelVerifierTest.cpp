@@ -7,6 +7,7 @@
 
 #include "app/AppTypes.h"
 #include "engine/content/Resources.h"
+#include "engine/state/WorldLocal.h"
 #include "ui/ResultScene.h"
 
 namespace fs = std::filesystem;
@@ -18,10 +19,12 @@ class LevelVerifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(fs::path(FR_DEFAULT_CONTENT_DIR) / "Scenes" / "Gameplay.json")) GTEST_SKIP() << "no content";
+        // Set while no world is current, as the command line sets it: each verified play's set-up.
         engine::Resources::SetRoot(FR_DEFAULT_CONTENT_DIR);
         app::RegisterAppTypes();
     }
-    void TearDown() override { engine::Resources::ClearCache(); }
+    // A test that only reads the level list leaves that set-up for a world that never comes.
+    void TearDown() override { engine::TakeOutsideWorldLocals().Clear(); }
 };
 
 TEST_F(LevelVerifierTest, ReadsTheHostsLevelsInPlayOrder) {

@@ -19,7 +19,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
@@ -28,14 +27,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/time/Random.h"
 #include "level/FinishLine.h"
 #include "level/Gem.h"
 #include "level/TallGate.h"
 #include "level/WeightGate.h"
 #include "player/PlayerController.h"
+#include "support/AppWorld.h"
 #include "track/Road.h"
 
 namespace {
@@ -82,9 +80,6 @@ TEST(DepthWindowTest, FindsWhatAScanFindsAtTheBoundsInEntryOrderAndNothingForNan
 class LongLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::RegisterAppTypes();
-        engine::Resources::SetRoot(kContent);
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Random::InitState(7);
         world.GetOrAddSubsystem<engine::InputSystem>().SetSource(std::make_unique<engine::ManualInputSource>());
     }
@@ -113,7 +108,7 @@ protected:
         return depths;
     }
 
-    engine::World world;
+    test::AppWorld world;
 };
 
 TEST_F(LongLevelTest, TheWindowFindsWhatAScanFindsAlongTheShippedLevelAndTheLongOne) {

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppTypes.h"
 #include "engine/content/FieldCode.h"
 #include "engine/content/Json.h"
 #include "engine/content/ReadContext.h"
@@ -33,7 +32,7 @@
 #include "player/PlayerController.h"
 #include "services/SoundKeys.h"
 #include "services/SoundManager.h"
-#include "support/GameWorld.h"
+#include "support/AppWorld.h"
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
@@ -63,8 +62,6 @@ std::string Errors(const engine::LogCapture& log) {
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The shipped scenes include the executable's skin capture, a type of the application's own.
-        app::RegisterAppTypes();
         // The engine's own settings records register on first use.
         engine::TypeRegistry::Get<engine::AdsSettings>();
         engine::TypeRegistry::Get<engine::AnalyticsSettings>();
@@ -80,7 +77,8 @@ protected:
         return files;
     }
 
-    test::GameWorld world{CONTENT};
+    // The shipped scenes include the executable's skin capture, a type of the application's own.
+    test::AppWorld world{CONTENT};
 };
 
 TEST_F(ContentTest, EveryTemplateSceneAndDataAssetLoadsWithoutAnError) {
@@ -92,7 +90,7 @@ TEST_F(ContentTest, EveryTemplateSceneAndDataAssetLoadsWithoutAnError) {
         engine::LogCapture log;
         if (name.starts_with("Scenes/")) {
             // A scene's objects run their hooks as they are attached: in a world of its own.
-            test::GameWorld sceneWorld(CONTENT);
+            test::AppWorld sceneWorld(CONTENT);
             engine::Scene* scene = sceneWorld.CreateScene(name.substr(7));
             EXPECT_TRUE(engine::Resources::InstantiateScene(name.substr(7), sceneWorld, *scene)) << name;
             ++scenes;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "frame/EventManager.h"
+#include "support/TempFolder.h"
 
 using engine::GameObject;
 using engine::World;
@@ -236,20 +236,15 @@ TEST(EventParamTextTest, GivesEachKindOfParameterItsDisplayText) {
 class EventManagerSceneTest : public EventManagerTest {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("formula-runner-bus-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Scenes");
         std::ofstream(root / "Scenes" / "Empty.json") << R"({"objects": []})";
-        engine::Resources::SetRoot(root);
-    }
-    void TearDown() override {
-        engine::Resources::SetRoot("content");
-        std::filesystem::remove_all(root);
+        engine::Resources::SetRoot(root.Path());
     }
     void LoadScene() {
         engine::SceneManager::LoadScene("Empty", engine::LoadSceneMode::Additive);
         world.Frame(1.0 / 60.0);
     }
-    std::filesystem::path root;
+    testsupport::TempFolder root{"formula-runner-bus"};
 };
 
 TEST_F(EventManagerSceneTest, EmptiedTypesVanishAtTheNextSceneLoadAndComeBackOnSubscribe) {

@@ -11,8 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "frame/CoolPool.h"
-#include "frame/FrameTypes.h"
 #include "frame/SimplePool.h"
+#include "support/GameWorld.h"
 
 using engine::GameObject;
 using engine::Handle;
@@ -42,18 +42,16 @@ std::shared_ptr<const engine::Template> MakeTemplate(const std::string& name, co
 
 struct PoolTest : ::testing::Test {
     PoolTest() {
-        RegisterFrameTypes();
         engine::TypeRegistry::Register<Spark>();
         coin = MakeTemplate("Props/Coin", R"({"name": "Coin"})");
         spark = MakeTemplate("Fx/Spark", R"({"name": "Spark", "components": [{"type": "Spark", "fields": {"power": 3}}]})");
-        SimplePool::Reset();
     }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Frame(kFrame);
     }
 
-    World world;
+    test::GameWorld world;
     std::shared_ptr<const engine::Template> coin;
     std::shared_ptr<const engine::Template> spark;
 };

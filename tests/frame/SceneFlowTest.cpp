@@ -2,8 +2,7 @@
 
 #include "support/GameWorld.h"
 
-#include "game/GameTypes.h"
-#include <unistd.h>
+#include "support/TempFolder.h"
 
 #include <cmath>
 #include <filesystem>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -35,10 +33,6 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class SceneFlowTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (!tempContent.empty()) fs::remove_all(tempContent);
-    }
-
     /// Fixed steps so far in this world (each frame of 1/60 s runs at most one).
     static long FixedSteps() { return std::lround(engine::Time::FixedTime() / engine::Time::FixedDeltaTime()); }
     void RunFixedSteps(long steps) {
@@ -55,17 +49,13 @@ protected:
     }
     /// A content folder of this test's own holding one "LoadingPanel.json" (none if `overlay` is empty).
     void UseContentWithOverlay(const std::string& overlay) {
-        tempContent = fs::temp_directory_path() / ("formula-runner-sceneflow-" + std::to_string(::getpid()) + "-" +
-                                                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(tempContent);
-        fs::create_directories(tempContent);
         if (!overlay.empty()) std::ofstream(tempContent / "LoadingPanel.json") << overlay;
-        engine::Resources::SetRoot(tempContent);
+        engine::Resources::SetRoot(tempContent.Path());
     }
 
     // The real content's scenes hold game components of every subsystem (the gameplay scene's host).
     test::GameWorld world;
-    fs::path tempContent;
+    testsupport::TempFolder tempContent{"formula-runner-sceneflow"};
 };
 
 /// The manager and its overlay from the real content, with the overlay's parts checked.

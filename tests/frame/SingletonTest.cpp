@@ -7,6 +7,7 @@
 #include "frame/DontDestroy.h"
 #include "frame/GameConst.h"
 #include "frame/Singleton.h"
+#include "support/TestWorld.h"
 
 using engine::GameObject;
 using engine::LogCapture;
@@ -82,14 +83,11 @@ TEST_F(SingletonTest, DontDestroyKeepsItsObjectFromItsFirstFrame) {
 }
 
 TEST(GameConstTest, MissingAssetGivesOneEmptyAssetForEveryRead) {
-    GameConst::ClearCache();
-    engine::Resources::SetRoot(std::filesystem::temp_directory_path() / "formula-runner-no-content");
+    test::TestWorld world{std::filesystem::temp_directory_path() / "formula-runner-no-content"};
     const GameConst& data = GameConst::Data();
     EXPECT_EQ(data.playertag, "");
     EXPECT_EQ(data.brokenLayer, 0);
     EXPECT_EQ(&GameConst::Data(), &data);
-    GameConst::ClearCache();
-    engine::Resources::SetRoot("content");
 }
 
 }  // namespace

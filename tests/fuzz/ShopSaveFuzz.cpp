@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "engine/content/Json.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "shop/ShopManager.h"
 
@@ -36,8 +34,8 @@ bool InCatalogue(const ShopData& catalogue, const std::string& id) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PrepareContent();
-    Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     const std::string text(fuzz::AsText(data, size));
+    // Stored while no world is current, as a save is on disk before a start: the next world's store.
     Prefs::SetString(ShopManager::SAVE_NAME, text);
     ShopManager::ShopSave stored;
     const bool readable = engine::Json::FromJson(text, stored);
@@ -69,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "the shop's own save cannot be read back");
         Check(reread == kept, "the save reads back to another record");
     }
-    Prefs::SetStore(nullptr);
     return 0;
 }

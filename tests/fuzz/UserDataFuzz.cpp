@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,7 +13,6 @@
 #include "engine/content/Json.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "playerdata/Profile.h"
 
@@ -36,7 +34,7 @@ bool InRange(const UserData& record) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PrepareContent();
     const std::string text(fuzz::AsText(data, size));
-    Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    // Stored while no world is current, as a save is on disk before a start: the next world's store.
     Prefs::SetString(Profile::SAVE_NAME, text);
     UserData expected;
     // The JSON library ends its input at a NUL byte; the profile counts what follows as text after
@@ -69,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(InRange(reread), "the profile's own save is out of range");
     }
     // The next start from that save has nothing to mend.
-    Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     Prefs::SetString(Profile::SAVE_NAME, saved);
     {
         engine::LogCapture log;
@@ -78,6 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(log.CountLevel(engine::LogLevel::Warning) == 0, "a start from the profile's own save warns");
         Check(!Prefs::HasKey(Profile::CORRUPT_SAVE_NAME), "a start from the profile's own save keeps a copy");
     }
-    Prefs::SetStore(nullptr);
     return 0;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,14 +12,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
-#include "game/GameTypes.h"
 #include "level/Gameplay.h"
 #include "level/Gem.h"
 #include "player/PlayerLoader.h"
 #include "playerdata/Profile.h"
+#include "support/GameWorld.h"
+#include "support/TempFolder.h"
 #include "track/Road.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +36,6 @@ constexpr int kTemplates = 5;
 class GameplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
-        content = fs::temp_directory_path() / ("formula-runner-gameplay-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(content);
         fs::create_directories(content / "Scenes");
         fs::create_directories(content / "Levels");
         std::ofstream(content / "Scenes" / "Main.json") << R"({"objects": []})";
@@ -50,9 +44,7 @@ protected:
                 << R"({"name": "Level)" << i << R"(", "transform": {"position": [0, 0, )" << 10 * i
                 << R"(]}, "children": [{"name": "Loader", "components": [{"type": "PlayerLoader"}]}]})";
         }
-        engine::Resources::SetRoot(content);
     }
-    void TearDown() override { fs::remove_all(content); }
 
     static std::vector<engine::TemplateRef> Levels(int count) {
         std::vector<engine::TemplateRef> levels;
@@ -85,8 +77,8 @@ protected:
         return count;
     }
 
-    engine::World world;
-    fs::path content;
+    testsupport::TempFolder content{"formula-runner-gameplay"};
+    test::GameWorld world{content.Path()};
 };
 
 TEST_F(GameplayTest, IsRegisteredForContent) {

@@ -25,8 +25,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/platform/Screen.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
@@ -55,11 +53,7 @@ const std::string kContent = FR_TEST_SOURCE_DIR "/../content";
 
 class LevelContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NewWorld();
-    }
-    void TearDown() override { world.reset(); }
-
+    void SetUp() override { NewWorld(); }
 
     /// An instance of the shipped level `name`; nullptr, failing the test, when it does not load.
     static GameObject* PlaceLevel(const std::string& name) {

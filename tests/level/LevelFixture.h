@@ -20,8 +20,6 @@
 #include "engine/input/ManualInputSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/time/Random.h"
 #include "frame/GameConst.h"
 #include "game/GameTypes.h"

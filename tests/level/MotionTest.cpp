@@ -10,10 +10,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
-#include "game/GameTypes.h"
 #include "level/BillboardObject.h"
 #include "level/Patrol.h"
 #include "level/Spin.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     /// The first frame: the component's start.
     void StartUp() { world.Frame(STEP); }
 
-    engine::World world;
+    test::GameWorld world;
 
 private:
     double played_ = 0;
@@ -111,7 +111,6 @@ TEST_F(MotionTest, ASpinToThreeSixtyIsOneFullTurnEveryCycle) {
 }
 
 TEST_F(MotionTest, ContentNamesTheEasingCurves) {
-    RegisterGameTypes();
     const auto saw = engine::Template::Parse("Saw", R"({"name": "Saw", "components": [
         {"type": "Patrol", "fields": {"end": [1, 0, 0], "ease": "InOutSine", "move": {"ref": ""}}},
         {"type": "Spin", "fields": {"end": [0, 360, 0], "ease": "OutBounce", "move": {"ref": ""}}}]})", "Saw.json");

@@ -21,8 +21,6 @@
 #include "engine/input/ManualInputSource.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"

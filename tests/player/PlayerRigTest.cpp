@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <tuple>
 #include <vector>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,8 +15,8 @@
 #include "player/ConnectBone.h"
 #include "player/PlayerFixture.h"
 #include "player/SplineController.h"
+#include "support/TempFolder.h"
 
-namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::LogCapture;
 using engine::LogLevel;
@@ -30,11 +28,6 @@ namespace {
 
 class PlayerRigTest : public PlayerFixture {
 protected:
-    void TearDown() override {
-        PlayerFixture::TearDown();
-        if (!emptyContent.empty()) fs::remove_all(emptyContent);
-    }
-
     /// A character root with a loader whose placed skin is a bare body on an object named `placedName`.
     ::Player* PlaceSkinAndLoad(const std::string& placedName) {
         GameObject* root = GameObject::Create("Character");
@@ -49,13 +42,9 @@ protected:
     }
 
     /// A content folder with nothing in it, so no skin template can load.
-    void UseEmptyContent() {
-        emptyContent = fs::temp_directory_path() / ("formula-runner-rig-" + std::to_string(::getpid()));
-        fs::create_directories(emptyContent);
-        engine::Resources::SetRoot(emptyContent);
-    }
+    void UseEmptyContent() { engine::Resources::SetRoot(emptyContent.Path()); }
 
-    fs::path emptyContent;
+    testsupport::TempFolder emptyContent{"formula-runner-rig"};
 };
 
 // --- Skin loading --------------------------------------------------------------------------------

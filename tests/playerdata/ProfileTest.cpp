@@ -21,6 +21,7 @@
 #include "frame/EventManager.h"
 #include "playerdata/Profile.h"
 #include "support/SharedStore.h"
+#include "support/TempFolder.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -429,12 +430,10 @@ TEST_F(ProfileTest, ClearUserDataDeletesOnlyTheTwoSaveFilesOfTheDataFolderThenEv
 }
 
 TEST(ProfileRestartTest, TheProfileSurvivesARestartThroughTheFileStore) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("formula-runner-profile-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const testsupport::TempFolder folder("formula-runner-profile");
     {
         World world;
-        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder));
+        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder.Path()));
         Profile::Instance()->Coins(345);
         Profile::Instance()->Level(6);
         world.Frame(kFrame);
@@ -443,7 +442,7 @@ TEST(ProfileRestartTest, TheProfileSurvivesARestartThroughTheFileStore) {
     }
     {
         World world;
-        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder));
+        Prefs::SetStore(std::make_unique<engine::FilePrefsStore>(folder.Path()));
         LogCapture log;
         Profile* profile = Profile::Instance();
         EXPECT_EQ(profile->Coins(), 345);
@@ -451,8 +450,6 @@ TEST(ProfileRestartTest, TheProfileSurvivesARestartThroughTheFileStore) {
         EXPECT_FALSE(profile->FirstOpen());
         EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u);
     }
-    Prefs::SetStore(nullptr);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
-#include "game/GameTypes.h"
 #include "services/Analytics.h"
+#include "support/GameWorld.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -48,23 +48,19 @@ constexpr const char* NOT_READY = "Interstitial ad is not ready yet.";
 class AdsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
         fs::create_directories(folder / "content");
         std::ofstream(folder / "content" / "AdsSettings.json")
             << R"({"type": "AdsSettings", "fields": {"bannerUnitId": "unit/b", "interstitialUnitId": "unit/i",)"
             << R"( "rewardedUnitId": "unit/r", "requestKeyword": "kw"}})";
-        engine::Resources::SetRoot(folder / "content");
         engine::AnalyticsSink::Options options;
         options.file = folder / "analytics.jsonl";
         options.batchSeconds = 60;
         sink = std::make_shared<engine::AnalyticsSink>(options);
         engine::AnalyticsSdk::SetCurrent(std::make_unique<engine::LocalAnalyticsSdk>(sink, engine::AnalyticsSettings{}));
         engine::AnalyticsService::SetCurrent(std::make_unique<engine::LocalAnalyticsService>(sink));
-        world = std::make_unique<engine::World>();
         Analytics::Instance()->Init();
-        world->Frame(FRAME);  // the analytics SDK's first remote configuration comes (and is logged) here
+        world.Frame(FRAME);  // the analytics SDK's first remote configuration comes (and is logged) here
     }
-    void TearDown() override { world.reset(); }
 
     /// Makes the local SDK current with `fillRate`; returns it.
     LocalAdsSdk& UseSdk(double fillRate) {
@@ -80,11 +76,11 @@ protected:
     }
     AdsManager* MakeManager() { return engine::GameObject::Create("Ads")->AddComponent<AdsManager>(); }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) world->Frame(FRAME);
+        for (int i = 0; i < count; ++i) world.Frame(FRAME);
     }
     void RunFor(double seconds) {
         const double until = engine::Time::UnscaledTime() + seconds;
-        while (engine::Time::UnscaledTime() + 1e-9 < until) world->Frame(FRAME);
+        while (engine::Time::UnscaledTime() + 1e-9 < until) world.Frame(FRAME);
     }
     /// A started manager with both ads loaded.
     AdsManager& Ready() {
@@ -117,7 +113,7 @@ protected:
 
     testsupport::TempFolder folder{"formula-runner-ads"};
     std::shared_ptr<engine::AnalyticsSink> sink;
-    std::unique_ptr<engine::World> world;
+    test::GameWorld world{folder / "content"};
 };
 
 TEST_F(AdsManagerTest, BeforeTheSdkIsReadyNeitherAdShows) {
@@ -205,7 +201,7 @@ TEST_F(AdsManagerTest, AFailedLoadIsRetriedWithADoublingDelayUpToAMinuteThenFrom
         const double until = engine::Time::UnscaledTime() + seconds;
         while (engine::Time::UnscaledTime() + 1e-9 < until) {
             const size_t before = sdk->GetRequests().size();
-            world->Frame(FRAME);
+            world.Frame(FRAME);
             for (size_t i = before; i < sdk->GetRequests().size(); ++i)
                 if (sdk->GetRequests()[i].kind == "interstitial") requested.push_back(engine::Time::UnscaledTime());
         }

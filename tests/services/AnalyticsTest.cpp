@@ -22,14 +22,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalAnalyticsSdk.h"
 #include "engine/platform/LocalAnalyticsService.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
-#include "game/GameTypes.h"
 #include "playerdata/Profile.h"
 #include "services/GameManager.h"
 #include "services/SoundManager.h"
-#include "frame/FrameTypes.h"
 #include "frame/GameConst.h"
+#include "support/GameWorld.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -48,11 +45,13 @@ constexpr double FRAME = 1.0 / 60.0;
 /// content whose remote configuration the test writes.
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    void SetUp() override { StartOver(); }
+
+    /// A new world over the test's content, both stand-ins on a new sink of the same file.
+    void StartOver() {
+        world.reset();  // before the next is made: worlds nest, and the inner one has to end first
         fs::create_directories(folder / "content");
-        engine::Resources::SetRoot(folder / "content");
+        world = std::make_unique<test::GameWorld>(folder / "content");
         engine::AnalyticsSink::Options options;
         options.file = folder / "analytics.jsonl";
         options.batchSeconds = 60;
@@ -61,17 +60,6 @@ protected:
         sdk = local.get();
         AnalyticsSdk::SetCurrent(std::move(local));
         engine::AnalyticsService::SetCurrent(std::make_unique<engine::LocalAnalyticsService>(sink));
-        world = std::make_unique<engine::World>();
-        GameManager::Initialized = false;
-    }
-    void TearDown() override {
-        world.reset();
-        AnalyticsSdk::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
-        engine::Prefs::SetStore(nullptr);
-        engine::Application::Reset();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-        GameManager::Initialized = false;
     }
 
     Analytics& Started() {
@@ -98,7 +86,7 @@ protected:
     testsupport::TempFolder folder{"formula-runner-analytics"};
     std::shared_ptr<engine::AnalyticsSink> sink;
     engine::LocalAnalyticsSdk* sdk = nullptr;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<test::GameWorld> world;
 };
 
 using Lines = std::vector<std::string>;
@@ -187,9 +175,7 @@ TEST_F(AnalyticsTest, TheRemoteConfigurationSetsTheABLabelOnTheFrameAfterInit) {
         {R"({"level_ab": 1.5})", "A", "tamsel level_ab: 0", "value 'level_ab' is '1.5', not a whole number"},
     };
     for (const Case& c : cases) {
-        // A fresh start for each configuration.
-        TearDown();
-        SetUp();
+        StartOver();  // a fresh start for each configuration
         std::ofstream(folder / "content" / "RemoteConfig.json") << c.config;
         Analytics& analytics = Started();
         EXPECT_EQ(sdk->CustomDimension1(), "") << "the configuration comes a frame later";
@@ -311,9 +297,7 @@ TEST_F(AnalyticsTest, GameManagerHoldsSixtyFramesKeepsItselfAndStartsAnalyticsAt
 }
 
 TEST_F(AnalyticsTest, GameManagerLoadsTheSoundsAndConstantsEveryLevelNeedsAtCreation) {
-    engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-    RegisterFrameTypes();
-    GameConst::ClearCache();  // process-wide: an earlier test may have left its own
+    engine::Resources::SetRoot(test::SHIPPED_CONTENT);
     engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     SoundManager* sound = SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
@@ -322,7 +306,6 @@ TEST_F(AnalyticsTest, GameManagerLoadsTheSoundsAndConstantsEveryLevelNeedsAtCrea
     // With the content gone, only constants loaded at creation can still be read.
     engine::Resources::SetRoot(folder / "no-content-here");
     EXPECT_FALSE(GameConst::Data().playertag.empty()) << "loaded at creation, not at the first read";
-    GameConst::ClearCache();
 }
 
 }  // namespace

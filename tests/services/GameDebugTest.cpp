@@ -4,7 +4,6 @@
 #include "services/GameDebug.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,15 +20,15 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/DebugGui.h"
-#include "game/GameTypes.h"
 #include "playerdata/Profile.h"
+#include "support/GameWorld.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::DebugGui;
@@ -49,25 +48,16 @@ constexpr int HEIGHT = 960;
 class GameDebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
-        content = fs::temp_directory_path() / ("formula-runner-gamedebug-" + std::to_string(::getpid()));
-        fs::remove_all(content);
+        // Held by pointer: a test with a window of its own ends the world before the window.
+        world = std::make_unique<test::GameWorld>(content.Path());
         fs::create_directories(content / "Scenes");
         std::ofstream(content / "Scenes" / "Gameplay.json") << R"({"objects": []})";
-        engine::Resources::SetRoot(content);
         engine::Screen::SetSize(WIDTH, HEIGHT);
-
-        world = std::make_unique<engine::World>();
         world->GetOrAddSubsystem<engine::InputSystem>().SetSource(std::make_unique<engine::ManualInputSource>());
         gui = &world->GetOrAddSubsystem<DebugGui>();
         gui->SetOutput(DebugGui::Output::None);
         debug = engine::GameObject::Create("GameDebug")->AddComponent<GameDebug>();
     }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(content);
-    }
-
     void RunFrames(int frames) {
         for (int i = 0; i < frames; ++i) world->Frame(FRAME);
     }
@@ -85,8 +75,8 @@ protected:
         RunFrames(1);
     }
 
-    fs::path content;
-    std::unique_ptr<engine::World> world;
+    testsupport::TempFolder content{"formula-runner-gamedebug"};
+    std::unique_ptr<test::GameWorld> world;
     DebugGui* gui = nullptr;
     GameDebug* debug = nullptr;
 };
@@ -212,7 +202,6 @@ TEST_F(GameDebugTest, TheScreenshotSequenceSavesThePictureThenMovesOnToTheNextLe
 
     world.reset();  // the renderer's GL objects go while the window's context exists
     window.reset();
-    engine::Application::Reset();
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
-#include "game/GameTypes.h"
 #include "playerdata/UserSettings.h"
+#include "support/GameWorld.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
 #include "ui/SettingsPanel.h"
@@ -52,7 +52,7 @@ protected:
     engine::NullAudioBackend& Backend() { return *engine::AudioSystem::Current()->GetNullBackend(); }
 
     testsupport::TempFolder content{"formula-runner-music"};
-    test::TestWorld world{content.Path()};
+    test::GameWorld world{content.Path()};
 };
 
 TEST_F(MusicPlayerTest, LoopsTheClipAtItsVolumeOnlyWhenMusicIsOn) {
@@ -106,7 +106,6 @@ TEST_F(MusicPlayerTest, TheSettingsToggleStopsTheMusicAndStartsItAgainFromTheTop
 }
 
 TEST_F(MusicPlayerTest, StartedByTheStartupSceneItPlaysOnThroughSceneLoadsWithoutRestarting) {
-    RegisterGameTypes();
     engine::SceneManager::LoadScene("Startup");
     RunFrames(2);
     engine::SceneManager::LoadScene("Run");

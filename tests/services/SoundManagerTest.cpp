@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,10 +13,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "playerdata/UserSettings.h"
 #include "services/SoundManager.h"
+#include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -32,21 +31,17 @@ namespace {
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        content = fs::temp_directory_path() / ("formula-runner-sound-" + std::to_string(::getpid()));
-        fs::remove_all(content);
         fs::create_directories(content / "Sounds");
         for (const char* clip : {"punch.wav", "jump-02.wav"})
             fs::copy_file(fs::path(FR_TEST_SOURCE_DIR "/../content/Sounds") / clip, content / "Sounds" / clip);
-        engine::Resources::SetRoot(content);
         sound = SoundManager::Instance();
     }
-    void TearDown() override { fs::remove_all(content); }
 
     /// What reached the engine's audio (the null backend of a world without a device).
     const Plays& BackendPlays() { return world.GetOrAddSubsystem<engine::AudioSystem>().GetNullBackend()->GetPlays(); }
 
-    engine::World world;
-    fs::path content;
+    testsupport::TempFolder content{"formula-runner-sound"};
+    test::TestWorld world{content.Path()};
     SoundManager* sound = nullptr;
 };
 

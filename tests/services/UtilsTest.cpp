@@ -24,18 +24,8 @@ using zentri::Utils;
 
 namespace {
 
-/// Starts from, and leaves, a program that has not reached the bridge yet.
+/// A world that has not reached the bridge yet.
 struct UtilsTest : ::testing::Test {
-    void SetUp() override { Forget(); }
-    void TearDown() override { Forget(); }
-    static void Forget() {
-        Utils::PluginReady = false;
-        *Utils::plugin = {};
-        *Utils::playerClass = {};
-        *Utils::activity = {};
-        JavaBridge::Reset();
-        DesktopToast::Clear();
-    }
     void Frame() { world.Frame(1.0 / 60.0); }
     static std::string Shown() {
         const std::string* shown = DesktopToast::Visible(engine::Time::UnscaledTime());

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +14,14 @@
 #include "engine/content/Resources.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Random.h"
-#include "game/GameTypes.h"
 #include "player/Player.h"
 #include "playerdata/Profile.h"
 #include "shop/ShopManager.h"
+#include "support/GameWorld.h"
 #include "support/SharedStore.h"
-#include "support/TestWorld.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -38,19 +35,8 @@ namespace {
 /// A content folder of its own holding only a catalogue, so each test picks the skins it needs.
 class ShopManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        // Until the first Start, what the test stores goes to the disk the starts open.
-        disk.Open();
-        content = fs::temp_directory_path() / ("formula-runner-shop-" + std::to_string(::getpid()));
-        fs::remove_all(content);
-        fs::create_directories(content);
-        contentRoot = content;
-    }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(content);
-    }
+    // Until the first Start, what the test stores goes to the disk the starts open.
+    void SetUp() override { disk.Open(); }
 
     void WriteFile(const fs::path& relative, const std::string& text) {
         fs::create_directories((content / relative).parent_path());
@@ -66,18 +52,18 @@ protected:
     /// Starts the application afresh (a new world), with the store as it is, and returns its shop.
     ShopManager* Start() {
         world.reset();
-        world = std::make_unique<test::TestWorld>(contentRoot);
+        world = std::make_unique<test::GameWorld>(contentRoot);
         disk.Open();
         return ShopManager::Instance();
     }
     /// The profile first, so its own "Init game data!" stays out of the captures that follow.
     void SetCoins(int coins) { Profile::Instance()->Coins(coins); }
 
-    fs::path content;
+    testsupport::TempFolder content{"formula-runner-shop"};
     /// What Start's worlds read: the test's own folder unless a test reads the shipped content.
-    fs::path contentRoot;
+    fs::path contentRoot = content.Path();
     test::SharedStore disk;
-    std::unique_ptr<test::TestWorld> world;
+    std::unique_ptr<test::GameWorld> world;
 };
 
 // --- First start and changes ---------------------------------------------------------------------

@@ -25,7 +25,6 @@ protected:
     static void TearDownTestSuite() {
         delete window_;
         window_ = nullptr;
-        engine::Screen::Reset();
     }
 
     void SetUp() override {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/content/Resources.h"
 #include "services/SoundKeys.h"
 #include "synth/Filter.h"
+#include "support/TestWorld.h"
 #include "synth/WavWriter.h"
 
 using synth::Sound;
@@ -148,7 +148,7 @@ TEST(SoundBookTest, NoTwoSoundsAlike) {
 
 TEST(SoundBookTest, ContentHoldsWhatTheRecipesMake) {
     const std::filesystem::path content = FR_DEFAULT_CONTENT_DIR;
-    engine::Resources::SetRoot(content);
+    test::TestWorld world{content};
     uintmax_t bytes = 0;
     for (const auto& [name, sound] : Rendered()) {
         SCOPED_TRACE(name);
@@ -166,7 +166,6 @@ TEST(SoundBookTest, ContentHoldsWhatTheRecipesMake) {
             worst = std::max(worst, std::abs(clip->GetData()[i] - synth::WavWriter::ToPcm(file[i])));
         EXPECT_LE(worst, 2) << "out of date: run tools/make-sounds";
     }
-    engine::Resources::SetRoot("content");
     // The effects small, the music a little over a megabyte at half rate.
     EXPECT_LT(bytes, 2500u * 1024);
 }

@@ -27,14 +27,12 @@ constexpr float kEps = 1e-4f;
 
 struct EnvironmentSettingsTest : tracktest::TrackFixture {
     EnvironmentSettingsTest() {
-        RenderSettings::Reset();
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->SetTag(Camera::MAIN_CAMERA_TAG);
         mainCamera = cameraObject->AddComponent<Camera>();
         settingsObject = GameObject::Create("Environment");
         settings = settingsObject->AddComponent<EnvironmentSettings>();
     }
-    ~EnvironmentSettingsTest() override { RenderSettings::Reset(); }
 
     /// A camera template below the settings, inactive like a designer would leave it.
     Camera* AddCameraTemplate() {

@@ -258,5 +258,4 @@ TEST_F(RoadTest, ALevelTemplateNamesEveryTrackFieldAndBuildsOnItsFirstFrame) {
     EXPECT_FALSE(placed->Find("Road/S1/Env/Blue")->IsActiveSelf());
     EXPECT_TRUE(placed->Find("Road/S1/Env/Sea")->IsActiveSelf());
     EXPECT_TRUE(engine::RenderSettings::fog);
-    engine::RenderSettings::Reset();
 }

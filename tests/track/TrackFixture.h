@@ -1,5 +1,5 @@
 #pragma once
-// A world with the track types registered, and builders for the small roads the track tests use.
+// A world that knows the game's types, and builders for the small roads the track tests use.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/MathTestUtil.h"
+#include "support/GameWorld.h"
 #include "track/GroupElement.h"
 #include "track/SolidRoad.h"
-#include "track/TrackTypes.h"
 
 namespace tracktest {
 
@@ -20,8 +20,6 @@ using engine::GameObject;
 using engine::Vector3;
 
 struct TrackFixture : ::testing::Test {
-    TrackFixture() { RegisterTrackTypes(); }
-
     /// A segment object with its control points set (not built).
     RoadCreator::SolidRoad* MakeSegment(const std::string& name, std::vector<Vector3> points,
                                         GameObject* parent = nullptr) {
@@ -46,7 +44,7 @@ struct TrackFixture : ::testing::Test {
         return MakeSegment(name, {Vector3(0, 0, 0), Vector3(0, 0, to)}, parent);
     }
 
-    engine::World world;
+    test::GameWorld world;
 };
 
 }  // namespace tracktest

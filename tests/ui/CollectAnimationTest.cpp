@@ -230,10 +230,6 @@ TEST_F(CollectAnimationTest, WithoutAnIconTemplateItWarnsAndStillEnds) {
 /// pixels, even when the run starts before the screen was first drawn.
 class CollectAnimationOnScreenTest : public CollectAnimationTest {
 protected:
-    void TearDown() override {
-        engine::Screen::Reset();
-        CollectAnimationTest::TearDown();
-    }
     GameObject* Element(GameObject* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 position) {
         GameObject* go = GameObject::Create(name);
         go->SetParent(parent, false);

@@ -20,7 +20,6 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -239,7 +238,7 @@ TEST_F(SettingsPanelTest, OpeningShowsWhatIsStoredAndClosingHides) {
 
 TEST_F(SettingsPanelTest, EachToggleFlipsItsOwnSettingAndLookOnly) {
     for (size_t i = 0; i < 3; ++i) {
-        Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        world.FreshStore();
         MakePanel();
         settings->Open();
         const Toggle& t = toggles[i];
@@ -289,7 +288,6 @@ TEST(SettingsPersistenceTest, ToggledSettingsSurviveARestartThroughTheFileStore)
         EXPECT_EQ(Prefs::GetInt(UserSettings::SOUND_ON_KEY, 99), 0) << "as UserSettings stores a toggle";
         EXPECT_EQ(Prefs::GetInt(UserSettings::VIBRATE_ON_KEY, 99), 1);
     }
-    Prefs::SetStore(nullptr);
 }
 
 // --- MainScene ---------------------------------------------------------------------------------------

@@ -29,10 +29,6 @@ protected:
             this->world.template GetOrAddSubsystem<engine::InputSystem>().GetSource());
         this->world.template GetOrAddSubsystem<engine::UiEvents>();
     }
-    void TearDown() override {
-        Base::TearDown();
-        engine::Screen::Reset();
-    }
 
     /// The centre of a component's rectangle on the screen.
     static engine::Vector2 CentreOf(const engine::Component* c) {

@@ -121,13 +121,8 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         AdsSdk::SetCurrent(std::make_unique<engine::LocalAdsSdk>(engine::AdsSettings{}));
-        listener = engine::SceneManager::AddSceneLoadedListener(
+        engine::SceneManager::AddSceneLoadedListener(
             [this](engine::Scene& scene, engine::LoadSceneMode) { loads.push_back(scene.GetName()); });
-    }
-    void TearDown() override {
-        engine::SceneManager::RemoveSceneLoadedListener(listener);
-        LevelFixture::TearDown();
-        AdsSdk::SetCurrent(nullptr);
     }
 
     /// The game's AdsManager, kept across loads as the start-up scene's is; it starts on the next frame.
@@ -189,7 +184,6 @@ protected:
     engine::Image* backing = nullptr;
     engine::Image* fill = nullptr;
     Names loads;
-    int listener = 0;
 };
 
 struct OutcomeCase {

@@ -33,13 +33,9 @@ class RewardSkinSceneTest : public leveltest::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        listener = engine::SceneManager::AddSceneLoadedListener(
+        engine::SceneManager::AddSceneLoadedListener(
             [this](engine::Scene& scene, engine::LoadSceneMode) { loads.push_back(scene.GetName()); });
         Profile::Instance()->SkinProgress(1);
-    }
-    void TearDown() override {
-        engine::SceneManager::RemoveSceneLoadedListener(listener);
-        LevelFixture::TearDown();
     }
     void Open() {
         GameObject* go = GameObject::Create("RewardSkin");
@@ -55,7 +51,6 @@ protected:
 
     RewardSkinScene* screen = nullptr;
     Names loads;
-    int listener = 0;
 };
 
 TEST_F(RewardSkinSceneTest, ClaimingGrantsAndWearsTheSkinAndStartsTheNextProgress) {

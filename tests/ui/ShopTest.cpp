@@ -58,11 +58,6 @@ protected:
         engine::Resources::SetRoot(folder.Path());
     }
 
-    void TearDown() override {
-        engine::Screen::Reset();
-        LevelFixture::TearDown();
-    }
-
     /// The catalogue `skins`; each skin gets a model (a root with a child on another layer) and a
     /// preview picture, except those listed.
     void WriteCatalogue(const Ids& skins, const Ids& withoutModel = {}, const Ids& withoutPicture = {}) {
@@ -318,7 +313,7 @@ TEST_F(ShopTest, RandomUnlockNeedsThePriceAnUnownedSkinAndItsTile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        world.FreshStore();
         Shop().Init();
         for (const std::string& id : c.owned)
             if (!Shop().Owned(id)) Shop().Unlock(id, false);
@@ -355,7 +350,7 @@ TEST_F(ShopTest, ASkinListedTwiceInTheCatalogueHasOneTileAndCostsOnePrice) {
     WriteCatalogue({"Default", "Mint", "Mint"});
     for (const Case& c : {Case{1500, 0}, Case{3000, 1500}, Case{1499, 1499}}) {
         SCOPED_TRACE(c.coins);
-        engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        world.FreshStore();
         LogCapture log;
         Shop().Init();
         EXPECT_EQ(Shop().Data().skinList, (Ids{"Default", "Mint"}));

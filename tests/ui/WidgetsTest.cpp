@@ -18,7 +18,6 @@
 #include "engine/platform/ApplicationSettings.h"
 #include "engine/platform/DesktopToast.h"
 #include "engine/platform/JavaBridge.h"
-#include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
@@ -95,7 +94,7 @@ TEST_F(RateTest, ShowsOnlyAtLevelEightUntilAnswered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", key " + (c.stored ? std::to_string(*c.stored) : "absent"));
-        Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        world.FreshStore();
         if (c.stored) Prefs::SetInt(Rate::RATE_SHOWED_KEY, *c.stored);
         Profile::Instance()->Level(c.level);
         MakePrompt();
@@ -142,7 +141,7 @@ TEST_F(RateTest, ConfirmingThanksForThreeStarsOrFewerAndOpensTheStoreFromTheFour
         std::string trace = "taps";
         for (int tap : c.taps) trace += " " + std::to_string(tap);
         SCOPED_TRACE(trace);
-        Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        world.FreshStore();
         Profile::Instance()->Level(8);
         opened.clear();
         MakePrompt();

@@ -1,7 +1,6 @@
 #include "engine/animation/AnimationSystem.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +10,12 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/content/FieldCode.h"
-#include "engine/content/Resources.h"
-#include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 using engine::Animator;
 using engine::AnimatorState;
@@ -36,13 +35,7 @@ struct LatePoseProbe : engine::Component {
 class AnimationSystemTest : public testing::Test {
 protected:
     void SetUp() override {
-        engine::TypeRegistry::Register<engine::AnimationClip>();
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        base = std::filesystem::temp_directory_path() /
-               ("formula-runner-anim-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(base);
         std::filesystem::create_directories(base / "Animations");
-        engine::Resources::SetRoot(base);
 
         // Leg: y 1 in "Stand", 3 in "Lift"; "Swing" turns it about x 0 → 40 → 0 (linear) and lifts the arm.
         WriteClip("Stand", R"({"path": "Hips/Leg", "property": "localPosition.y", "keys": [[0, 1]]})");
@@ -60,10 +53,6 @@ protected:
         arm = world.CreateGameObject("Arm");
         arm->SetParent(rig);
         arm->GetTransform()->SetLocalPosition({0.5f, 1, 0});
-    }
-    void TearDown() override {
-        engine::Resources::SetRoot("content");
-        std::filesystem::remove_all(base);
     }
 
     void WriteClip(const std::string& name, const std::string& curves) const {
@@ -86,8 +75,8 @@ protected:
     Vector3 LegPosition() const { return leg->GetTransform()->GetLocalPosition(); }
     float LegTurn() const { return leg->GetTransform()->GetLocalEulerAngles().x; }
 
-    engine::World world;
-    std::filesystem::path base;
+    testsupport::TempFolder base{"formula-runner-anim"};
+    test::TestWorld world{base.Path()};
     GameObject* rig = nullptr;
     GameObject* leg = nullptr;
     GameObject* arm = nullptr;

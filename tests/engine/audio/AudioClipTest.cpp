@@ -221,7 +221,7 @@ TEST(AudioClipConvertTest, TheShippedMusicKeepsItsLengthAtTheDevicesRate) {
 TEST(AudioClipShippedTest, EveryShippedSoundReadWholeHasTheSamplesOfItsBytesReadOneByOne) {
     // The clips are read in one call; the bytes as a stream hands them over, one at a time, are the
     // file as it is, so any sample lost, doubled or shifted by the whole-file read shows here.
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    test::TestWorld world;
     size_t clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Resources::GetRoot() / "Sounds")) {
         if (entry.path().extension() != ".wav") continue;
@@ -252,7 +252,6 @@ TEST(AudioClipShippedTest, EveryShippedSoundReadWholeHasTheSamplesOfItsBytesRead
     // The music loop is the one file big enough to need several reads of a stream's buffer.
     EXPECT_TRUE(std::filesystem::exists(Resources::GetRoot() / "Sounds/music-loop.wav"));
     EXPECT_GT(clips, 0u);
-    Resources::SetRoot("content");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/content/Resources.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace audiotest {
 
@@ -65,17 +66,10 @@ private:
     std::vector<uint8_t> chunks_;
 };
 
-/// A content folder of its own for each test.
+/// A content folder of its own for each test, in a world of its own.
 class AudioContentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        root = base / "content";
-        std::filesystem::create_directories(root);
-        engine::Resources::SetRoot(root);
-    }
-    void TearDown() override {
-        engine::Resources::SetRoot("content");
-    }
+    void SetUp() override { std::filesystem::create_directories(root); }
 
     /// Writes a file at `path` (below `base`), making its folders.
     void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) const {
@@ -89,7 +83,8 @@ protected:
     }
 
     testsupport::TempFolder base{"formula-runner-audio"};
-    std::filesystem::path root;
+    std::filesystem::path root = base / "content";
+    test::TestWorld world{root};
 };
 
 /// Sets SDL_AUDIODRIVER while alive and puts back what was there before.

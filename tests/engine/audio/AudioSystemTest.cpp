@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "AudioFixture.h"
-#include "engine/EngineTypes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -15,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 using Play = NullAudioBackend::Play;
@@ -32,7 +32,7 @@ protected:
 
     const std::vector<Play>& Plays() { return AudioSystem::Current()->GetNullBackend()->GetPlays(); }
 
-    World world;
+    test::TestWorld world;
     GameObject* object;
     AudioSource* source;
     std::shared_ptr<const AudioClip> punch = MakeClip("Sounds/punch");
@@ -113,7 +113,6 @@ TEST_F(AudioSystemTest, EachWorldHasItsOwnAudio) {
 }
 
 TEST_F(AudioSystemTest, ContentPlacesASourceWithItsSettings) {
-    RegisterEngineTypes();
     auto speaker = Template::Parse("Props/Speaker", R"({"name": "Speaker", "components": [
         {"type": "AudioSource", "fields": {"volume": 0.5, "mute": false}}]})",
                                    "Props/Speaker.json");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/content/Resources.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
@@ -117,9 +117,8 @@ TEST(SdlMusicStreamTest, TheVolumeScalesAndTheMusicAddsToWhatIsAlreadyMixed) {
 }
 
 TEST(SdlMusicStreamTest, TheShippedMusicStreamsAsItsWholeConversion) {
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    test::TestWorld world;
     const std::shared_ptr<const AudioClip> clip = AudioClip::Load("Sounds/music-loop");
-    Resources::SetRoot("content");
     ASSERT_NE(clip, nullptr);
     const std::vector<int16_t> whole = ConvertWhole(*clip);
     SdlMusicStream music(clip, false, SDL_MIX_MAXVOLUME, AUDIO_S16SYS, DEVICE_CHANNELS, DEVICE_FREQUENCY);

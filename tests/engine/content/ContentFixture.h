@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace contenttest {
 
@@ -132,12 +133,7 @@ class ContentTest : public testing::Test {
 protected:
     void SetUp() override {
         RegisterTestTypes();
-        root = base / "content";
         std::filesystem::create_directories(root);
-        engine::Resources::SetRoot(root);
-    }
-    void TearDown() override {
-        engine::Resources::SetRoot("content");
     }
 
     /// Writes a file below the content folder ("Props/Panel.json").
@@ -149,9 +145,9 @@ protected:
     /// The name error lines give a content file.
     std::string FileLabel(const std::string& relative) const { return (root / relative).string(); }
 
-    engine::World world;
     testsupport::TempFolder base{"formula-runner-content"};
-    std::filesystem::path root;
+    std::filesystem::path root = base / "content";
+    test::TestWorld world{root};
 };
 
 }  // namespace contenttest

@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "support/TestWorld.h"
 
 namespace physicstest {
 
@@ -83,7 +84,7 @@ inline std::shared_ptr<engine::Mesh> QuadMesh(const std::vector<std::vector<Vect
 }
 
 struct PhysicsFixture : ::testing::Test {
-    engine::World world;
+    test::TestWorld world;
     engine::PhysicsWorld& physics = world.GetOrAddSubsystem<engine::PhysicsWorld>();
     std::vector<std::string> enters;
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -251,7 +250,6 @@ TEST_F(PhysicsWorldTest, TriggersAreSeenByRaysOnlyWhenAskedAndLayerMasksFilter) 
 }
 
 TEST_F(PhysicsWorldTest, CollidersAndBodiesComeFromTemplateFields) {
-    engine::RegisterEngineTypes();
     auto level = engine::Template::Parse("Level", R"({"name": "Level", "children": [
       {"name": "Barrier", "transform": {"position": [0, 0, 6]}, "components": [
         {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 1, 0], "size": [3, 2, 0.5]}},

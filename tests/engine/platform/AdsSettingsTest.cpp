@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using engine::AdsSettings;
@@ -26,13 +27,7 @@ protected:
     void SetUp() override {
         fs::create_directories(folder / "content");
         fs::create_directories(folder / "data");
-        engine::Resources::SetRoot(folder / "content");
-        engine::Application::Reset();
         engine::Application::SetPersistentDataPath(folder / "data");
-    }
-    void TearDown() override {
-        engine::Application::Reset();
-        engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
     }
     void WriteAsset(const std::string& fields) {
         std::ofstream(folder / "content" / "AdsSettings.json") << R"({"type": "AdsSettings", "fields": )" << fields << "}";
@@ -40,6 +35,7 @@ protected:
     void WriteOverlay(const std::string& text) { std::ofstream(folder / "data" / AdsSettings::OVERLAY_FILE) << text; }
 
     testsupport::TempFolder folder{"formula-runner-ads-settings"};
+    test::TestWorld world{folder / "content"};
 };
 
 TEST_F(AdsSettingsTest, TheDataFoldersOverlaySetsOnlyTheFieldsItGives) {

@@ -22,6 +22,7 @@
 #include "engine/prefs/FilePrefsStore.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using engine::AnalyticsSink;
@@ -62,6 +63,7 @@ class AnalyticsSinkTest : public ::testing::Test {
 protected:
     testsupport::TempFolder folder{"formula-runner-analytics-sink"};
     fs::path file = folder / "state" / AnalyticsSink::FILE_NAME;
+    test::TestWorld world;
 
     AnalyticsSink::Options Options(size_t batchEvents, double batchSeconds, uintmax_t rotateBytes = 1u << 30) {
         AnalyticsSink::Options options;
@@ -353,7 +355,6 @@ TEST_F(AnalyticsSinkTest, OnASmallRealDiskAnalyticsStopBeforeTheSpaceASaveNeedsI
 }
 
 TEST_F(AnalyticsSinkTest, TheSharedSinkLivesInTheStateFolderAndClosingItWritesWhatWaits) {
-    engine::Application::Reset();
     {
         // No state folder yet: nothing is written anywhere.
         std::shared_ptr<AnalyticsSink> none = AnalyticsSink::Shared();
@@ -376,7 +377,6 @@ TEST_F(AnalyticsSinkTest, TheSharedSinkLivesInTheStateFolderAndClosingItWritesWh
     EXPECT_EQ(Parse(lines[0])["event"], "quit");
     EXPECT_NE(AnalyticsSink::Shared()->SessionId(), session) << "a new run, a new session";
     AnalyticsSink::CloseShared();
-    engine::Application::Reset();
 }
 
 }  // namespace

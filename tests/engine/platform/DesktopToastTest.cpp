@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "support/TestWorld.h"
 
 using engine::DesktopToast;
 using engine::LogCapture;
@@ -13,13 +14,12 @@ using engine::LogLevel;
 namespace {
 
 struct DesktopToastTest : ::testing::Test {
-    void SetUp() override { DesktopToast::Clear(); }
-    void TearDown() override { DesktopToast::Clear(); }
     /// The text showing at `now`, or "" when none.
     static std::string At(double now) {
         const std::string* shown = DesktopToast::Visible(now);
         return shown ? *shown : "";
     }
+    test::TestWorld world;
 };
 
 TEST_F(DesktopToastTest, AMessageShowsForTwoSecondsFromTheFirstTimeItIsAskedFor) {

@@ -35,15 +35,7 @@ const std::string kToast = "android.widget.Toast";
 JavaObject Activity() { return JavaValueAs<JavaObject>(JavaClass(kPlayer).GetStatic(kActivityField)); }
 
 struct JavaBridgeTest : ::testing::Test {
-    void SetUp() override {
-        JavaBridge::Reset();
-        engine::DesktopToast::Clear();
-        JavaBridge::AddPluginClass(kPlugin);
-    }
-    void TearDown() override {
-        JavaBridge::Reset();
-        engine::DesktopToast::Clear();
-    }
+    void SetUp() override { JavaBridge::AddPluginClass(kPlugin); }
     void Frame() { world.Frame(1.0 / 60.0); }
 
     engine::World world;
@@ -70,7 +62,10 @@ struct PostsInUpdate final : engine::Component {
 };
 
 TEST_F(JavaBridgeTest, APluginClassExistsOnlyOnceTheGameAddsItAndOutlivesReset) {
-    const std::string other = "org.example.OtherPlugin";
+    // The class table is the process's: each run of this test names a class of its own, so a repeat
+    // in the same process starts without it too.
+    static int run = 0;
+    const std::string other = "org.example.OtherPlugin" + std::to_string(++run);
     EXPECT_FALSE(JavaBridge::HasClass(other));
     EXPECT_FALSE(JavaObject::New(other));
 

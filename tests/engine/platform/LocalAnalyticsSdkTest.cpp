@@ -20,6 +20,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalAnalyticsService.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using engine::AnalyticsSdk;
@@ -40,19 +41,11 @@ protected:
     void SetUp() override {
         fs::create_directories(folder / "content");
         fs::create_directories(folder / "data");
-        engine::Resources::SetRoot(folder / "content");
-        engine::Application::Reset();
         engine::Application::SetPersistentDataPath(folder / "data");
         AnalyticsSink::Options options;
         options.file = folder / "analytics.jsonl";
         options.batchSeconds = 60;
         sink = std::make_shared<AnalyticsSink>(options);
-        world = std::make_unique<engine::World>();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Application::Reset();
-        engine::Resources::SetRoot("content");
     }
 
     /// What the sink has written so far, as parsed lines.
@@ -81,7 +74,7 @@ protected:
 
     testsupport::TempFolder folder{"formula-runner-local-analytics"};
     std::shared_ptr<AnalyticsSink> sink;
-    std::unique_ptr<engine::World> world;
+    test::TestWorld world{folder / "content"};
 };
 
 TEST_F(LocalAnalyticsSdkTest, ReportsBeforeInitializeAreNotSentAndSayThatOnce) {
@@ -189,19 +182,19 @@ TEST_F(LocalAnalyticsSdkTest, TheUpdateNotificationComesOnTheNextFrameToEveryone
     sdk->RemoveRemoteConfigListener(removed);
     EXPECT_TRUE(calls.empty()) << "never inside Initialize";
 
-    world->Frame(FRAME);
+    world.Frame(FRAME);
     EXPECT_EQ(calls, (std::vector<std::string>{"early", "late"}));
-    world->Frame(FRAME);
+    world.Frame(FRAME);
     EXPECT_EQ(calls.size(), 2u) << "once per update";
 
     sdk->ReloadRemoteConfig();
-    world->Frame(FRAME);
+    world.Frame(FRAME);
     EXPECT_EQ(calls.size(), 4u);
 
     // An SDK gone before its frame came leaves nothing behind to call.
     sdk->ReloadRemoteConfig();
     sdk.reset();
-    world->Frame(FRAME);
+    world.Frame(FRAME);
     EXPECT_EQ(calls.size(), 4u);
 }
 
@@ -212,7 +205,7 @@ TEST_F(LocalAnalyticsSdkTest, AFailingListenerIsAnErrorLineAndTheOthersStillHear
     sdk->AddRemoteConfigListener([&] { ++heard; });
     sdk->Initialize();
     LogCapture log;
-    world->Frame(FRAME);
+    world.Frame(FRAME);
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "a remote configuration listener failed: boom"));
 }
@@ -220,7 +213,6 @@ TEST_F(LocalAnalyticsSdkTest, AFailingListenerIsAnErrorLineAndTheOthersStillHear
 TEST_F(LocalAnalyticsSdkTest, KeysComeFromSettingsOrTheEnvironmentAndAreNeverWritten) {
     WriteFile(folder / "content" / "AnalyticsSettings.json",
               R"({"type": "AnalyticsSettings", "fields": {"gameKey": "content-game-key", "secretKey": "content-secret"}})");
-    engine::Resources::SetRoot(folder / "content");
     AnalyticsSettings fromContent = AnalyticsSettings::Load();
     EXPECT_EQ(fromContent.gameKey, "content-game-key");
     EXPECT_EQ(fromContent.secretKey, "content-secret");
@@ -252,7 +244,6 @@ TEST_F(LocalAnalyticsSdkTest, KeysComeFromSettingsOrTheEnvironmentAndAreNeverWri
 TEST_F(LocalAnalyticsSdkTest, ARemoteConfigFileOutsideTheDataFolderIsRefused) {
     WriteFile(folder / "content" / "AnalyticsSettings.json",
               R"({"type": "AnalyticsSettings", "fields": {"remoteConfigFile": "../elsewhere.json"}})");
-    engine::Resources::SetRoot(folder / "content");
     LogCapture log;
     EXPECT_EQ(AnalyticsSettings::Load().remoteConfigFile, AnalyticsSettings::DEFAULT_REMOTE_CONFIG_FILE);
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);

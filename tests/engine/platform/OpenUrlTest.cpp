@@ -16,6 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationSettings.h"
 #include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using engine::Application;
@@ -27,10 +28,9 @@ namespace {
 
 struct OpenUrlTest : ::testing::Test {
     void SetUp() override {
-        Application::Reset();
         Application::SetOpenUrlHook([this](const std::string& address) { opened.push_back(address); });
     }
-    void TearDown() override { Application::Reset(); }
+    test::TestWorld world;
     std::vector<std::string> opened;
 };
 
@@ -114,20 +114,15 @@ TEST_F(OpenUrlTest, ResetRestoresTheDefaultOpenerAndDropsTheHook) {
 // --- The store listing settings ----------------------------------------------------------------
 
 struct ApplicationSettingsTest : ::testing::Test {
-    void SetUp() override { ApplicationSettings::ClearCache(); }
-    void TearDown() override {
-        engine::Resources::SetRoot("content");
-        ApplicationSettings::ClearCache();
-    }
     void UseContent(const std::string& json) {
         std::ofstream(folder / "ApplicationSettings.json") << json;
         engine::Resources::SetRoot(folder.Path());
     }
     testsupport::TempFolder folder{"formula-runner-appsettings"};
+    test::TestWorld world;
 };
 
 TEST_F(ApplicationSettingsTest, TheShippedContentNamesTheListingOfOurIdentifier) {
-    engine::Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
     LogCapture log;
     const ApplicationSettings& settings = ApplicationSettings::Data();
     EXPECT_EQ(settings.identifier, "org.formularunner");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/log/Log.h"
+#include "support/TestWorld.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -14,7 +15,7 @@ using engine::Screen;
 namespace {
 
 struct ScreenTest : ::testing::Test {
-    void TearDown() override { Screen::Reset(); }
+    test::TestWorld world;
 };
 
 TEST_F(ScreenTest, DefaultsAreAPortraitPhoneAndResetRestoresThem) {

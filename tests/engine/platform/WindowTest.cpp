@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/input/InputState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -41,12 +42,9 @@ protected:
         ASSERT_NE(window, nullptr) << "no offscreen GL 3.3 context: " << error;
         source = window->CreateInputSource();
     }
-    void TearDown() override {
-        source.reset();
-        window.reset();
-        Application::Reset();
-        Screen::Reset();
-    }
+    // The quit request is the process's (a signal handler sets it): a closed window's would reach the
+    // tests after this one.
+    void TearDown() override { Application::Reset(); }
 
     static void PushButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event event{};
@@ -87,6 +85,7 @@ protected:
         return state;
     }
 
+    World world;
     std::unique_ptr<Window> window;
     std::unique_ptr<InputSource> source;
     std::vector<bool> pauses;

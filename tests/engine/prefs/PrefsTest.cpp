@@ -2,6 +2,7 @@
 
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
+#include "support/TestWorld.h"
 
 using engine::MemoryPrefsStore;
 using engine::Prefs;
@@ -26,9 +27,9 @@ protected:
         store = owned.get();
         Prefs::SetStore(std::move(owned));
     }
-    void TearDown() override { Prefs::SetStore(nullptr); }
 
-    CountingStore* store = nullptr;  // owned by Prefs for the test
+    test::TestWorld world;
+    CountingStore* store = nullptr;  // owned by the world's Prefs for the test
 };
 
 }  // namespace

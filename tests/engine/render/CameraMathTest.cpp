@@ -30,7 +30,6 @@ struct CameraMathTest : ::testing::Test {
         Screen::SetSize(1080, 1920);
         camera = GameObject::Create("Camera")->AddComponent<Camera>();
     }
-    ~CameraMathTest() override { Screen::Reset(); }
 
     engine::Transform& Place(Vector3 position, Quaternion rotation) {
         engine::Transform& t = *camera->GetTransform();

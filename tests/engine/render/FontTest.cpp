@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Resources.h"
 #include "engine/log/Log.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
@@ -18,14 +18,8 @@ namespace {
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-        Font::ClearCache();
         font = Font::Load(Font::DEFAULT_NAME);
         ASSERT_TRUE(font->IsLoaded());
-    }
-    void TearDown() override {
-        Font::ClearCache();
-        Resources::SetRoot("content");
     }
 
     TextLayout Layout(std::string_view text, float height = 1) const {
@@ -34,6 +28,7 @@ protected:
         return layout;
     }
 
+    test::TestWorld world;
     std::shared_ptr<const Font> font;
 };
 

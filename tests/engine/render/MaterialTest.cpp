@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/TestWorld.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::MeshRenderer;
 
 TEST(MaterialTest, ContentGivesMaterialsInPlaceAndCopiesShareThem) {
-    engine::RegisterEngineTypes();
-    engine::World world;
+    test::TestWorld world;
     auto slab = engine::Template::Parse("Props/Slab", R"({"name": "Slab", "components": [
         {"type": "MeshRenderer", "fields": {"materials": [
             {"color": [0.25, 0.5, 1], "texture": "Textures/Road"}, null, {"transparent": true}]}}]})",

@@ -2,19 +2,18 @@
 
 #include <memory>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/ObjectCloner.h"
 #include "engine/content/Template.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshFilter.h"
+#include "support/TestWorld.h"
 
 using engine::GameObject;
 using engine::MeshFilter;
 
 TEST(MeshFilterTest, ACopyOfAnObjectSharesItsMesh) {
-    engine::RegisterEngineTypes();
-    engine::World world;
+    test::TestWorld world;
     GameObject* original = GameObject::Create("Slab");
     auto mesh = std::make_shared<engine::Mesh>();
     original->AddComponent<MeshFilter>()->mesh = mesh;
@@ -24,7 +23,7 @@ TEST(MeshFilterTest, ACopyOfAnObjectSharesItsMesh) {
 }
 
 TEST(MeshFilterTest, ContentCannotNameAMesh) {
-    engine::RegisterEngineTypes();
+    test::TestWorld world;
     engine::LogCapture capture;
     EXPECT_EQ(engine::Template::Parse("Props/Bad", R"({"name": "Bad", "components": [
         {"type": "MeshFilter", "fields": {"mesh": "Cube"}}]})", "Props/Bad.json"),

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
@@ -26,8 +26,6 @@ namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 
 struct ParticleSystemTest : ::testing::Test {
-    ParticleSystemTest() { RegisterEngineTypes(); }
-
     /// An emitter that does not start by itself, on an object at `position`.
     static ParticleSystem* Add(Vector3 position = {}) {
         GameObject* go = GameObject::Create("Emitter");
@@ -42,7 +40,7 @@ struct ParticleSystemTest : ::testing::Test {
         for (int i = 0; i < frames; ++i) emitter.Simulate(step);
     }
 
-    World world;
+    test::TestWorld world;
 };
 
 TEST_F(ParticleSystemTest, ABurstComesOutAtOnceAndEachParticleLivesItsLifetime) {

@@ -35,6 +35,8 @@
 #include "engine/render/SkyGrid.h"
 #include "engine/render/TextMesh.h"
 #include "support/OffscreenGlTest.h"
+#include "support/TempFolder.h"
+#include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -77,7 +79,7 @@ protected:
     void SetUp() override {
         OffscreenGlTest::SetUp();
         if (HasFatalFailure()) return;
-        world = std::make_unique<World>();
+        world = std::make_unique<test::TestWorld>();
         renderer = &world->GetOrAddSubsystem<Renderer>();
     }
     void TearDown() override { world.reset(); }
@@ -124,7 +126,7 @@ protected:
 
     static Color32 Centre(const Texture2D& picture) { return picture.GetPixel(WIDTH / 2, HEIGHT / 2); }
 
-    std::unique_ptr<World> world;
+    std::unique_ptr<test::TestWorld> world;
     Renderer* renderer = nullptr;
 };
 
@@ -474,16 +476,14 @@ TEST_F(RendererTest, ACameraWithATargetTextureDrawsIntoItNotOnTheScreen) {
 }
 
 TEST_F(RendererTest, MaterialTexturesLoadFromContentPicturesAndAMissingOneDrawsWhite) {
-    std::string pattern = (fs::temp_directory_path() / "fr-render-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path content = pattern;
+    const testsupport::TempFolder content("fr-render-test");
     fs::create_directories(content / "Textures");
     // Left half magenta, right half cyan, so the picture's orientation shows too.
     Texture2D picture(8, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, x < 4 ? Color32(255, 0, 255) : Color32(0, 255, 255));
     ASSERT_TRUE(Png::Write(content / "Textures" / "Split.png", picture));
-    Resources::SetRoot(content);
+    Resources::SetRoot(content.Path());
 
     AddCamera();
     LightByAmbientOnly();
@@ -502,8 +502,6 @@ TEST_F(RendererTest, MaterialTexturesLoadFromContentPicturesAndAMissingOneDrawsW
         EXPECT_EQ(capture.CountLevel(LogLevel::Warning), 1u) << "one warning, not one a frame";
         EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Textures/Missing"));
     }
-    Resources::SetRoot("content");
-    fs::remove_all(content);
 }
 
 TEST_F(RendererTest, ChangedMeshesAreUploadedAgainAndFreedMeshesReleased) {
@@ -624,7 +622,6 @@ TEST_F(RendererTest, UnlitMaterialsShowTheirColourWhateverTheLightButAreStillFog
 }
 
 TEST_F(RendererTest, TextMeshesDrawTheirTextUnlitAndReadableFromBehind) {
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
     Camera* camera = AddCamera();
     camera->backgroundColor = Color::Black();
     AddLight(0);
@@ -664,7 +661,6 @@ TEST_F(RendererTest, TextMeshesDrawTheirTextUnlitAndReadableFromBehind) {
     EXPECT_TRUE(Near(Draw().GetPixel(minX + 2, maxY - 2), {0, 255, 0}, 2));
     text->SetEnabled(false);
     EXPECT_TRUE(Near(Draw().GetPixel(minX + 2, maxY - 2), {0, 0, 0}, 0));
-    Resources::SetRoot("content");
 }
 
 /// The depth `picture` holds under a world point, looked up through the camera's own conversion.

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathTestUtil.h"
 #include "engine/render/MeshFilter.h"
+#include "support/TestWorld.h"
 
 using engine::GameObject;
 using engine::MeshFilter;
@@ -21,14 +21,11 @@ using engine::Vector3;
 namespace {
 
 struct ShapeTest : ::testing::Test {
-    ShapeTest() { engine::RegisterEngineTypes(); }
-    ~ShapeTest() override { Shape::ClearCache(); }
-
     static std::shared_ptr<engine::Template> Parse(const char* json) {
         return engine::Template::Parse("Props/Post", json, "Props/Post.json");
     }
 
-    engine::World world;
+    test::TestWorld world;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -14,6 +13,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "support/TestWorld.h"
 
 using engine::BoneWeight;
 using engine::GameObject;
@@ -45,7 +45,6 @@ struct SkinnedMeshTest : ::testing::Test {
         renderer = body->AddComponent<SkinnedMeshRenderer>();
         renderer->sharedMesh = mesh;
     }
-    ~SkinnedMeshTest() override { Mesh::ClearRegistered(); }
 
     /// Binds the column to Hips and Spine in their current placement.
     void Skin() {
@@ -70,7 +69,7 @@ struct SkinnedMeshTest : ::testing::Test {
 
     std::vector<Vector3> Baked() { return renderer->GetBakedMesh()->GetVertices(); }
 
-    engine::World world;
+    test::TestWorld world;
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
     GameObject* body = nullptr;
     SkinnedMeshRenderer* renderer = nullptr;
@@ -316,7 +315,6 @@ TEST_F(SkinnedMeshTest, MeshDataThatDoesNotFitIsRefused) {
 }
 
 TEST_F(SkinnedMeshTest, ContentNamesTheMeshAndGivesWeightsAndBones) {
-    engine::RegisterEngineTypes();
     Mesh::Register("Meshes/Column", mesh);
     auto skin = engine::Template::Parse("Skins/Test", R"({"name": "Skin",
         "components": [{"type": "SkinnedMeshRenderer", "fields": {

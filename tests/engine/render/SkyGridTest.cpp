@@ -30,7 +30,6 @@ struct SkyGridTest : ::testing::Test {
         camera = GameObject::Create("Camera")->AddComponent<Camera>();
         camera->GetTransform()->SetPosition({3, 2, -7});
     }
-    ~SkyGridTest() override { Screen::Reset(); }
 
     SkyGrid::Plan PlanFor(Vector3 eulerDegrees, float fieldOfView = 60) {
         camera->GetTransform()->SetRotation(Quaternion::Euler(eulerDegrees));

@@ -31,13 +31,9 @@ protected:
         Write("Scenes/Gameplay.json", R"({"objects": [{"name": "Host", "components": [{"type": "Waker"}]}]})");
         Write("Scenes/Main.json", R"({"objects": [{"name": "MainUi"}]})");
         Write("Scenes/Result.json", R"({"objects": [{"name": "ResultUi", "components": [{"type": "Waker"}]}]})");
-        token = SceneManager::AddSceneLoadedListener([this](engine::Scene& scene, LoadSceneMode) {
+        SceneManager::AddSceneLoadedListener([this](engine::Scene& scene, LoadSceneMode) {
             loaded.push_back(scene.GetName() + " awake=" + std::to_string(Waker::awake));
         });
-    }
-    void TearDown() override {
-        SceneManager::RemoveSceneLoadedListener(token);
-        ContentTest::TearDown();
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
@@ -45,7 +41,6 @@ protected:
         return out;
     }
 
-    int token = 0;
     std::vector<std::string> loaded;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/time/Random.h"
 
 using engine::Random;
@@ -12,14 +13,10 @@ using engine::Vector3;
 
 namespace {
 
-// The generator is global: leave it as found for the tests that run after.
+// The generator's state is the world's: what a test draws ends with its world.
 class RandomTest : public testing::Test {
 protected:
-    void SetUp() override { saved_ = Random::GetState(); }
-    void TearDown() override { Random::SetState(saved_); }
-
-private:
-    Random::State saved_{};
+    engine::World world;
 };
 
 std::vector<float> MixedDraws(int n) {

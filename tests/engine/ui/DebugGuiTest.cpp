@@ -57,8 +57,6 @@ protected:
         gui = &world.GetOrAddSubsystem<DebugGui>();
         gui->SetOutput(DebugGui::Output::None);
     }
-    void TearDown() override { Screen::Reset(); }
-
     ButtonPanel* AddPanel(const char* name) { return GameObject::Create(name)->AddComponent<ButtonPanel>(); }
     void Frame() { world.Frame(FRAME); }
 
@@ -195,11 +193,10 @@ protected:
         world->GetOrAddSubsystem<DebugGui>().AttachWindow(*window);
         panel = GameObject::Create("Panel")->AddComponent<ButtonPanel>();
     }
+    // The GUI's GL objects go while the window's context exists.
     void TearDown() override {
         world.reset();
         window.reset();
-        Application::Reset();
-        Screen::Reset();
     }
 
     /// A left-button event at GUI pixel p (the window is as large as its drawable offscreen).
@@ -269,7 +266,6 @@ TEST(DebugGuiWindowOrderTest, AWindowClosedFirstLeavesAGuiThatDrawsNothing) {
     window.reset();
     world.Frame(FRAME);
     EXPECT_FALSE(gui.IsUsable());
-    Screen::Reset();
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "UiFixture.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/EngineTypes.h"
 #include "engine/render/Png.h"
 #include "engine/ui/UiRenderer.h"
 #include "support/TempFolder.h"
@@ -66,14 +65,13 @@ void ExpectGrid(const std::vector<Quad>& quads, const Edges& xs, const Edges& ys
 
 class SlicedImageTest : public uitest::UiFixture {
 protected:
-    SlicedImageTest() : previousRoot_(Resources::GetRoot()) {
+    SlicedImageTest() {
         std::filesystem::create_directories(content / "UI");
         EXPECT_TRUE(Png::Write(content / "UI/Frame.png", Texture2D(100, 50, Color32{255, 255, 255, 255})));
         Resources::SetRoot(content.Path());
         ui.SetOutput(UiRenderer::Output::None);
         canvas = MakeCanvas();
     }
-    ~SlicedImageTest() override { Resources::SetRoot(previousRoot_); }
 
     Image* MakeSliced(Vector2 size, float border, float scale = 1) {
         Image* image = MakeImage(canvas->GetGameObject(), "Sliced", {0, 0}, size);
@@ -103,7 +101,6 @@ protected:
     Canvas* canvas = nullptr;
 
 private:
-    std::filesystem::path previousRoot_;
 };
 
 TEST_F(SlicedImageTest, CornersKeepTheirSizeWhenStretchedAndShrinkTogetherWhenTheyDoNotFit) {
@@ -191,7 +188,6 @@ TEST_F(SlicedImageTest, WithoutCornersToKeepItDrawsOneQuadOverItsRectangle) {
 }
 
 TEST_F(SlicedImageTest, ContentSetsTheSliceFields) {
-    RegisterEngineTypes();
     std::filesystem::create_directories(content / "Scenes");
     std::ofstream(content / "Scenes/Panel.json") << R"({"objects": [{"name": "Panel", "components": [
         {"type": "RectTransform"},

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "engine/content/Resources.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -19,8 +18,7 @@ namespace {
 
 class TextShadowTest : public uitest::UiFixture {
 protected:
-    TextShadowTest() : previousRoot_(Resources::GetRoot()) {
-        Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    TextShadowTest() {
         ui.SetOutput(UiRenderer::Output::None);
         canvas = MakeCanvas();
         RectTransform* rect =
@@ -30,7 +28,6 @@ protected:
         label->fontSize = 80;
         label->alignment = TextAnchor::MiddleCenter;
     }
-    ~TextShadowTest() override { Resources::SetRoot(previousRoot_); }
 
     const UiDrawList& Draw() {
         world.Frame(FRAME);
@@ -40,9 +37,6 @@ protected:
     UiRenderer& ui = world.GetOrAddSubsystem<UiRenderer>();
     Canvas* canvas = nullptr;
     Text* label = nullptr;
-
-private:
-    std::filesystem::path previousRoot_;
 };
 
 TEST_F(TextShadowTest, TheShadowGlyphsComeFirstOffsetInTheSameBatch) {

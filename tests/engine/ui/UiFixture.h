@@ -1,5 +1,5 @@
 #pragma once
-// A world with pointer input from code and the screen UI's events, and helpers that build canvases and
+// A world over the shipped content with pointer input from code and the screen UI's events, and helpers that build canvases and
 // elements, shared by the screen UI tests. Runs without a window: layout, hits and events need none.
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvents.h"
+#include "support/TestWorld.h"
 
 namespace uitest {
 
@@ -29,7 +30,6 @@ protected:
         pointer = source.get();
         input.SetSource(std::move(source));
     }
-    ~UiFixture() override { engine::Screen::Reset(); }
 
     engine::Canvas* MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {
         auto* canvas = engine::GameObject::Create(name)->AddComponent<engine::Canvas>();
@@ -78,7 +78,7 @@ protected:
         Release();
     }
 
-    engine::World world;
+    test::TestWorld world;
     engine::InputSystem& input = world.GetOrAddSubsystem<engine::InputSystem>();
     engine::UiEvents& events = world.GetOrAddSubsystem<engine::UiEvents>();
     engine::ManualInputSource* pointer = nullptr;

@@ -5,7 +5,6 @@
 #include "engine/ui/UiRenderer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>  // mkdtemp
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,11 +68,6 @@ protected:
         renderer = &world->GetOrAddSubsystem<Renderer>();
         ui = &world->GetOrAddSubsystem<UiRenderer>();
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        world.reset();
-        DesktopToast::Clear();
-        Screen::Reset();
     }
 
     /// A child stretched over `parent`'s rectangle less `inset` canvas pixels on each side.
@@ -173,14 +167,12 @@ TEST_F(UiRendererTest, CanvasesDrawBySortOrderAndChildrenOverParentsWithinClips)
 }
 
 TEST_F(UiRendererTest, PicturesTextAndRenderTexturesShow) {
-    std::string pattern = (fs::temp_directory_path() / "fr-ui-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path content = pattern;
+    const testsupport::TempFolder content("fr-ui-test");
     fs::create_directories(content / "Pictures");
     ASSERT_TRUE(Png::Write(content / "Pictures/Yellow.png", Texture2D(4, 4, {255, 255, 0, 255})));
     fs::create_directories(content / "Fonts");
     fs::copy_file(fs::path(FR_TEST_SOURCE_DIR) / "../content/Fonts/DejaVuSans-Bold.ttf", content / "Fonts/DejaVuSans-Bold.ttf");
-    Resources::SetRoot(content);
+    Resources::SetRoot(content.Path());
 
     Image* picture = AddImage(canvas->GetGameObject(), Color::White(), 0);
     picture->GetRectTransform()->anchorMax = {1, 0.25f};
@@ -210,14 +202,11 @@ TEST_F(UiRendererTest, PicturesTextAndRenderTexturesShow) {
     EXPECT_TRUE(Near(screen.GetPixel(WIDTH / 2, HEIGHT * 7 / 8), {0, 255, 0, 255}, 2)) << "the camera's picture";
     EXPECT_GE(ui->GetDrawCallCount(), 3);
 
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
-    fs::remove_all(content);
 }
 
 TEST_F(UiRendererTest, TheToastShowsOverEveryCanvasNearTheBottom) {
     canvas->sortOrder = 1000;
     AddImage(canvas->GetGameObject(), Color::Red());
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
     DesktopToast::Show("Thank for rating!");
     const Texture2D picture = Draw();
     const int row = static_cast<int>(HEIGHT * UiRenderer::TOAST_HEIGHT_SHARE);
@@ -318,7 +307,6 @@ TEST_F(UiRendererTest, OnlyAnOpaqueImageOverTheWholeScreenHidesTheCamerasUnderIt
         EXPECT_EQ(renderer->WasScreenCovered(), c.covers);
         EXPECT_EQ(renderer->GetDrawCallCount(), c.covers ? 0 : 1) << "the box";
     }
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
 }
 
 TEST_F(UiRendererTest, TheFrameABackdropOpensOrClosesIsDrawnFromThatFramesLayout) {
@@ -391,7 +379,6 @@ TEST_F(UiRendererTest, PicturesDrawnSmallerThanTheirSizeAverageTheirPixelsAndAtT
         const uint8_t column = x % 2 ? 255 : 0;  // pixel 20 shows texel 0, black
         EXPECT_TRUE(Near(screen.GetPixel(x, 40), {column, column, column, 255}, 24));
     }
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
 }
 
 TEST_F(UiRendererTest, ASlicedPictureStretchedOverWhiteTexelsShowsEveryTexelItsMiddleReads) {
@@ -432,7 +419,6 @@ TEST_F(UiRendererTest, ASlicedPictureStretchedOverWhiteTexelsShowsEveryTexelItsM
     screen = Draw();
     EXPECT_LT(screen.GetPixel(left + 4, middleY).b, 230) << "the middle's first column reads some of the ring";
     EXPECT_TRUE(Near(screen.GetPixel(WIDTH / 2, middleY), blue, 1));
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
 }
 
 }  // namespace

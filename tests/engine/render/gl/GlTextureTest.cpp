@@ -14,6 +14,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Texture2D.h"
 #include "support/OffscreenGlTest.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(GlTextureTest, MipmapsMatchTheDriversForEvenOddAndThinSizes) {
 TEST_F(GlTextureTest, TheShippedPicturesMipmapsMatchTheDrivers) {
     // Every size the content holds: the square sprites, the 512 × 640 skin previews (which go through
     // an odd 4 × 5 level), the thin stripes.
-    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    test::TestWorld world;
     for (const char* name : {"UI/Gem", "Skins/Preview/Berry", "Skins/Textures/BeeStripes"}) {
         std::filesystem::path path;
         std::string why;
@@ -99,7 +100,6 @@ TEST_F(GlTextureTest, TheShippedPicturesMipmapsMatchTheDrivers) {
         ASSERT_TRUE(picture) << name << ": " << why;
         ExpectLevelsLikeTheDrivers(*picture, name);
     }
-    Resources::SetRoot("content");
 }
 
 }  // namespace
