@@ -237,9 +237,13 @@ TEST_F(HostileContentTest, AFontWhoseOffsetsPointOutsideTheFileIsRefusedAndTheGa
     for (size_t i = 0; i < 64; ++i) bytes[loca + 4 + i] = '\xff';
     WriteText(font, bytes);
 
+    // The developer overlay reads its font only once it has something to draw: F3 shows it.
+    const fs::path keys = tmp / "f3.jsonl";
+    WriteText(keys, "{\"frame\": 5, \"key\": \"f3\"}\n");
     const fs::path shot = tmp / "shot.png";
     const Ended ended = RunChild({"formula-runner", "--offscreen", "--frames", "30", "--screenshot", shot.string(),
-                                  "--content", content.string(), "--data-dir", data.string()});
+                                  "--content", content.string(), "--data-dir", data.string(), "--input",
+                                  keys.string()});
     EXPECT_ENDED_CLEANLY(ended);
     EXPECT_EQ(LinesWith({"[error]", "font 'Fonts/DejaVuSans-Bold' (" + font.string() + "): its 'loca' table points glyph",
                          "text in it draws nothing"})

@@ -67,8 +67,22 @@ private:
 
 // --- Construction ------------------------------------------------------------------------------
 
+namespace {
+
+/// Bullet's pools, sized to what a level holds at once rather than its default of 4,096 of each
+/// (3.6 MB of contact manifolds alone, touched up front). Only pairs with a simulated body take them:
+/// the busiest shipped level has two at a time; one past the pool is taken from the heap instead.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
+}  // namespace
+
 BulletWorld::BulletWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -215,12 +215,11 @@ bool Font::Bake(std::vector<uint8_t> bytes, std::string& why) {
         return false;
     }
 
-    // stb rasterises top row first; Texture2D and texture coordinates count from the bottom.
-    auto atlas = std::make_shared<Texture2D>(width, height, Color32(255, 255, 255, 0));
-    const unsigned char* row = coverage.data();
-    for (int y = 0; y < height; ++y, row += width)
-        for (int x = 0; x < width; ++x)
-            if (row[x]) atlas->SetPixel(x, height - 1 - y, Color32(255, 255, 255, row[x]));
+    // stb rasterises top row first; Texture2D and texture coordinates count from the bottom. The
+    // coverage is the atlas's alpha as it stands: the letters are white, and tinted where drawn.
+    coverage.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    auto atlas = std::make_shared<Texture2D>(Texture2D::Alpha8(width, height, std::move(coverage)));
+    atlas->FlipVertically();
 
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     glyphs_.clear();

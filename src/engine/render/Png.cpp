@@ -36,11 +36,14 @@ void AppendBytes(void* context, void* data, int size) {
 std::vector<uint8_t> Png::Encode(const Texture2D& picture) {
     std::vector<uint8_t> out;
     if (picture.Empty()) return out;
-    // stb writes top row first; a negative stride walks our bottom-up rows from the top one.
-    const int stride = picture.Width() * 4;
+    // stb writes top row first; a negative stride walks our bottom-up rows from the top one. An
+    // alpha-only picture (a font's atlas) comes out as a grey one of its coverage.
+    const int channels = picture.BytesPerPixel();
+    const int stride = picture.Width() * channels;
     const unsigned char* topRow =
         picture.Data() + static_cast<size_t>(picture.Height() - 1) * static_cast<size_t>(stride);
-    if (!stbi_write_png_to_func(&AppendBytes, &out, picture.Width(), picture.Height(), 4, topRow, -stride)) out.clear();
+    if (!stbi_write_png_to_func(&AppendBytes, &out, picture.Width(), picture.Height(), channels, topRow, -stride))
+        out.clear();
     return out;
 }
 

@@ -176,6 +176,18 @@ void DebugGui::Render() {
     if (width <= 0 || height <= 0) return;
     // Drawing to the screen needs the window's GL context: until a window is attached there is none.
     if (output_ == Output::Screen && !window_ && !started_) return;
+    // Until something is drawn the GUI stays unstarted: its context, font atlas, texture and shaders
+    // cost several megabytes and a compile at start-up, and a player's run draws nothing. Until then
+    // the drawers' pass only records; the frame that first records something starts the GUI and
+    // draws that record, so each drawer is still asked once a frame.
+    const bool replay = !started_;
+    if (replay) {
+        RunDrawers();
+        if (drawnCount_ == 0 && !overlayVisible_) {
+            impl_->pressedSincePass.fill(false);
+            return;
+        }
+    }
     if (!EnsureStarted()) return;
 
     Impl& impl = *impl_;
@@ -208,6 +220,31 @@ void DebugGui::Render() {
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleVar(2);
 
+    if (replay) {
+        // No button of the record can have been clicked: the GUI saw no press on it before.
+        inPass_ = true;
+        buttonsThisPass_ = 0;
+        for (size_t i = 0; i < drawnCount_; ++i) {
+            const DrawnItem& item = drawn_[i];
+            if (item.kind == DrawnItem::Kind::Label)
+                DrawLabel(item.rect, item.text, item.fontSize, item.color);
+            else
+                DrawButton(item.rect, item.text, item.fontSize);
+        }
+    } else {
+        RunDrawers();
+    }
+    if (overlayVisible_) DrawOverlayLine();
+    inPass_ = false;
+    lastHitAreas_.swap(hitAreas_);
+
+    ImGui::End();
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    if (impl.glStarted && data && data->TotalVtxCount > 0) ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+void DebugGui::RunDrawers() {
     inPass_ = true;
     buttonsThisPass_ = 0;
     drawnCount_ = 0;
@@ -218,14 +255,8 @@ void DebugGui::Render() {
         const auto* component = dynamic_cast<const Component*>(drawer);
         if (component && component->IsActiveAndEnabled()) drawer->DrawDebugGui(*this);
     }
-    if (overlayVisible_) DrawOverlayLine();
-    inPass_ = false;
-    lastHitAreas_.swap(hitAreas_);
-
-    ImGui::End();
-    ImGui::Render();
-    ImDrawData* data = ImGui::GetDrawData();
-    if (impl.glStarted && data && data->TotalVtxCount > 0) ImGui_ImplOpenGL3_RenderDrawData(data);
+    // Before the GUI has started the pass only records: nothing is drawn and no button is pressed.
+    if (!started_) inPass_ = false;
 }
 
 void DebugGui::DrawOverlayLine() {
@@ -261,6 +292,10 @@ void DebugGui::Label(const DebugRect& rect, std::string_view text, float fontSiz
         return;
     }
     Record(DrawnItem::Kind::Label, rect, text, fontSize).color = color;
+    if (started_) DrawLabel(rect, text, fontSize, color);
+}
+
+void DebugGui::DrawLabel(const DebugRect& rect, std::string_view text, float fontSize, Color color) {
     const ImVec4 clip(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
     ImGui::GetWindowDrawList()->AddText(impl_->font, fontSize, ImVec2(rect.x, rect.y), ToImColor(color),
                                         text.data(), text.data() + text.size(), 0, &clip);
@@ -273,6 +308,10 @@ bool DebugGui::Button(const DebugRect& rect, std::string_view text, float fontSi
     }
     Record(DrawnItem::Kind::Button, rect, text, fontSize);
     hitAreas_.push_back(rect);
+    return started_ && DrawButton(rect, text, fontSize);
+}
+
+bool DebugGui::DrawButton(const DebugRect& rect, std::string_view text, float fontSize) {
     if (rect.width <= 0 || rect.height <= 0) return false;
 
     // An invisible button takes the clicks; the box and the text are drawn here at the asked font size.

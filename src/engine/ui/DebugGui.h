@@ -84,6 +84,9 @@ public:
     void SetOverlayVisible(bool visible) { overlayVisible_ = visible; }
     /// False once the GUI failed to start (logged once); nothing is drawn then.
     bool IsUsable() const { return !failed_; }
+    /// Whether Dear ImGui, its font and (for the screen) its GL objects are made: from the first pass
+    /// in which something is drawn.
+    bool IsStarted() const { return started_; }
 
     // --- Drawing: only inside DrawDebugGui ---------------------------------------------------------
     /// Text from the rectangle's top-left corner, `fontSize` pixels high, clipped to the rectangle.
@@ -116,6 +119,11 @@ private:
     /// The window is closing while this GUI lives: let go of GL now, while its context is current.
     void OnWindowClosed() override;
     void Shutdown();
+    /// Asks every active drawer to draw: into the GUI once it has started, into the record alone before.
+    void RunDrawers();
+    /// What Label and Button draw, once the GUI has started.
+    void DrawLabel(const DebugRect& rect, std::string_view text, float fontSize, Color color);
+    bool DrawButton(const DebugRect& rect, std::string_view text, float fontSize);
     void DrawOverlayLine();
     /// Records a drawn item, reusing the slots (and their text's storage) of earlier passes.
     DrawnItem& Record(DrawnItem::Kind kind, const DebugRect& rect, std::string_view text, float fontSize);

@@ -37,11 +37,7 @@ bool HoldsScreen(const Vector2 (&corners)[4], int width, int height) {
 
 }  // namespace
 
-bool IsOpaque(const Texture2D& picture) {
-    if (picture.Empty()) return false;
-    return std::all_of(picture.GetPixels().begin(), picture.GetPixels().end(),
-                       [](const Color32& c) { return c.a == 255; });
-}
+bool IsOpaque(const Texture2D& picture) { return picture.IsOpaque(); }
 
 void UiDrawList::Clear() {
     vertices_.clear();

@@ -101,11 +101,14 @@ TEST_F(FontTest, AnchorsNameThePointsOfTheLineBox) {
 TEST_F(FontTest, TheAtlasIsWhiteWithCoverageWhereEachGlyphsQuadLooks) {
     const Texture2D& atlas = *font->GetAtlas();
     ASSERT_FALSE(atlas.Empty());
+    EXPECT_EQ(atlas.GetFormat(), Texture2D::Format::Alpha8) << "one byte a texel: the letters are white throughout";
     bool anyCovered = false;
-    for (const Color32& p : atlas.GetPixels()) {
-        ASSERT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << "glyph edges would darken if the colour were not white";
-        anyCovered = anyCovered || p.a > 0;
-    }
+    for (int y = 0; y < atlas.Height(); ++y)
+        for (int x = 0; x < atlas.Width(); ++x) {
+            const Color32 p = atlas.GetPixel(x, y);
+            ASSERT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << "glyph edges would darken if the colour were not white";
+            anyCovered = anyCovered || p.a > 0;
+        }
     EXPECT_TRUE(anyCovered);
 
     // The middle of an "I" is solid ink; its quad's top is higher in the atlas than its bottom.

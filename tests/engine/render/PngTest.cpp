@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 
@@ -34,6 +35,22 @@ TEST(PngTest, EncodeThenDecodeKeepsEveryPixelAndWhichRowIsAtTheBottom) {
     EXPECT_EQ(back->Width(), 3);
     EXPECT_EQ(back->Height(), 5);
     EXPECT_EQ(back->GetPixels(), picture.GetPixels());
+}
+
+TEST(PngTest, AnAlphaOnlyPictureIsWrittenAsAGreyPictureOfItsCoverageRowsInPlace) {
+    // One byte a pixel: a stride of four would read past the rows or interleave them.
+    std::vector<uint8_t> coverage(3 * 5);
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<uint8_t>(i * 17);
+    const Texture2D atlas = Texture2D::Alpha8(3, 5, coverage);
+    std::optional<Texture2D> back = Png::Decode(Png::Encode(atlas));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->Width(), 3);
+    ASSERT_EQ(back->Height(), 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const uint8_t v = coverage[static_cast<size_t>(y * 3 + x)];
+            EXPECT_EQ(back->GetPixel(x, y), Color32(v, v, v, 255)) << x << "," << y;
+        }
 }
 
 TEST(PngTest, FilesHoldTheTopRowFirst) {

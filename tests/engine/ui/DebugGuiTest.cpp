@@ -35,11 +35,13 @@ class ButtonPanel final : public Component, public DebugGuiDrawer {
 public:
     DebugRect button{20, 30, 60, 40};
     std::string text = "Go";
+    bool shown = true;
     int passes = 0;
     int clicks = 0;
 
     void DrawDebugGui(DebugGui& gui) override {
         ++passes;
+        if (!shown) return;
         gui.Label({0, 0, 100, 20}, text, 16, {1, 1, 0, 1});
         if (gui.Button(button, text, 20)) ++clicks;
     }
@@ -244,6 +246,31 @@ TEST_F(DebugGuiWindowTest, DrawsOverTheFrameAndKeepsPressesOnItsButtonsFromTheGa
     PushButton(SDL_MOUSEBUTTONUP, {150, 100});
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(panel->clicks, 1);
+}
+
+TEST_F(DebugGuiWindowTest, StartsInTheFrameThatFirstDrawsAndDrawsThatFrameWithEachDrawerAskedOnce) {
+    const DebugGui& gui = world->GetOrAddSubsystem<DebugGui>();
+    panel->shown = false;
+    Frame();
+    Frame();
+    EXPECT_FALSE(gui.IsStarted()) << "nothing drawn yet: no font, texture or shaders";
+    EXPECT_EQ(panel->passes, 2);
+
+    panel->shown = true;
+    Frame();
+    EXPECT_TRUE(gui.IsStarted());
+    EXPECT_EQ(panel->passes, 3) << "the frame that starts the GUI asks each drawer once";
+    ASSERT_EQ(gui.GetLastDrawn().size(), 2u);
+    const Vector2 centre = CentreOf(panel->button);
+    const Color32 onButton = renderer->ReadScreenPixels().GetPixel(static_cast<int>(centre.x),
+                                                                   HEIGHT - 1 - static_cast<int>(centre.y));
+    EXPECT_GT(onButton.r + onButton.g + onButton.b, 100) << "what it recorded is drawn in that same frame";
+
+    PushButton(SDL_MOUSEBUTTONDOWN, centre);
+    Frame();
+    PushButton(SDL_MOUSEBUTTONUP, centre);
+    Frame();
     EXPECT_EQ(panel->clicks, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlDialect.h"
 
 namespace engine {
 
@@ -34,21 +35,24 @@ std::vector<Tap> Taps(int size, int half) {
 /// step back to 8 bits (the pictures then match the driver's own mipmaps to the bit).
 int Lerp(int a, int b, int weight) { return a + (((b - a) * weight + 128) >> 8); }
 
-/// The level below `level` (width × height RGBA texels). Built on the CPU because glGenerateMipmap is
-/// a blit on llvmpipe, whose shaders LLVM compiles on the first frame: far dearer than the filtering.
-std::vector<uint8_t> HalfLevel(const uint8_t* level, int width, int height, int& halfWidth, int& halfHeight) {
+/// The level below `level` (width × height texels of `channels` bytes). Built on the CPU because
+/// glGenerateMipmap is a blit on llvmpipe, whose shaders LLVM compiles on the first frame: far dearer
+/// than the filtering.
+std::vector<uint8_t> HalfLevel(const uint8_t* level, int width, int height, size_t channels, int& halfWidth,
+                               int& halfHeight) {
     halfWidth = std::max(1, width / 2);
     halfHeight = std::max(1, height / 2);
     const std::vector<Tap> columns = Taps(width, halfWidth), rows = Taps(height, halfHeight);
-    std::vector<uint8_t> half(static_cast<size_t>(halfWidth) * static_cast<size_t>(halfHeight) * 4);
-    const size_t stride = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> half(static_cast<size_t>(halfWidth) * static_cast<size_t>(halfHeight) * channels);
+    const size_t stride = static_cast<size_t>(width) * channels;
     uint8_t* out = half.data();
     for (const Tap& row : rows) {
         const uint8_t* row0 = level + static_cast<size_t>(row.first) * stride;
         const uint8_t* row1 = level + static_cast<size_t>(row.second) * stride;
         for (const Tap& column : columns) {
-            const size_t left = static_cast<size_t>(column.first) * 4, right = static_cast<size_t>(column.second) * 4;
-            for (size_t c = 0; c < 4; ++c) {
+            const size_t left = static_cast<size_t>(column.first) * channels;
+            const size_t right = static_cast<size_t>(column.second) * channels;
+            for (size_t c = 0; c < channels; ++c) {
                 const int top = Lerp(row0[left + c], row0[right + c], column.weight);
                 const int bottom = Lerp(row1[left + c], row1[right + c], column.weight);
                 *out++ = static_cast<uint8_t>(Lerp(top, bottom, row.weight));
@@ -56,6 +60,20 @@ std::vector<uint8_t> HalfLevel(const uint8_t* level, int width, int height, int&
         }
     }
     return half;
+}
+
+/// Where the driver cannot read one channel as white with that alpha, an alpha-only level goes up as
+/// RGBA (white, its alpha), level by level, so only one level's copy exists at a time.
+void UploadLevel(int level, int width, int height, const uint8_t* texels, bool alphaOnly) {
+    if (!alphaOnly) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    } else if (GlTextureSwizzle()) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    } else {
+        std::vector<Color32> white(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (size_t i = 0; i < white.size(); ++i) white[i] = Color32(255, 255, 255, texels[i]);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    }
 }
 
 }  // namespace
@@ -68,21 +86,30 @@ void GlTexture::Upload(const Texture2D& picture) {
     if (!id_) glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool alphaOnly = picture.GetFormat() == Texture2D::Format::Alpha8;
+    const auto channels = static_cast<size_t>(picture.BytesPerPixel());
     int width = picture.Width(), height = picture.Height();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.Data());
+    UploadLevel(0, width, height, picture.Data(), alphaOnly);
     int levels = 1;
     if (width > 0 && height > 0) {
         std::vector<uint8_t> level;
         const uint8_t* above = picture.Data();
         while (width > 1 || height > 1) {
             int halfWidth = 0, halfHeight = 0;
-            level = HalfLevel(above, width, height, halfWidth, halfHeight);
-            glTexImage2D(GL_TEXTURE_2D, levels++, GL_RGBA8, halfWidth, halfHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         level.data());
+            level = HalfLevel(above, width, height, channels, halfWidth, halfHeight);
+            UploadLevel(levels++, halfWidth, halfHeight, level.data(), alphaOnly);
             above = level.data();
             width = halfWidth;
             height = halfHeight;
         }
+    }
+    // An alpha-only picture reads as the RGBA picture it stands for: white, its coverage as alpha. The
+    // identity is set again for an RGBA one, should the texture have held such a picture before.
+    if (GlTextureSwizzle()) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -1,5 +1,6 @@
 #pragma once
-// A picture in a GL texture (RGBA8, mipmapped, repeating), for materials. Needs a current GL context
+// A picture in a GL texture (RGBA8, or one channel read as white with that alpha; mipmapped,
+// repeating), for materials, pictures and font atlases. Needs a current GL context
 // from Upload to destruction.
 
 #include "engine/platform/Gl.h"

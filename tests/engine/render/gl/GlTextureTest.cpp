@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/content/Resources.h"
+#include "engine/render/Font.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture2D.h"
 #include "support/OffscreenGlTest.h"
@@ -100,6 +102,54 @@ TEST_F(GlTextureTest, TheShippedPicturesMipmapsMatchTheDrivers) {
         ASSERT_TRUE(picture) << name << ": " << why;
         ExpectLevelsLikeTheDrivers(*picture, name);
     }
+}
+
+TEST_F(GlTextureTest, TheShippedFontsAtlasIsOneChannelReadAsWhiteWithItsCoverageAtEveryLevel) {
+    // Each level's one channel against the alpha of the white RGBA picture it stands for, mipmapped by
+    // the driver, and the remap that makes sampling read it as that picture.
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    Font::ClearCache();
+    const std::shared_ptr<const Font> font = Font::Load(Font::DEFAULT_NAME);
+    ASSERT_TRUE(font && font->IsLoaded());
+    const Texture2D& atlas = *font->GetAtlas();
+    ASSERT_EQ(atlas.GetFormat(), Texture2D::Format::Alpha8);
+    Texture2D white(atlas.Width(), atlas.Height());
+    for (int y = 0; y < atlas.Height(); ++y)
+        for (int x = 0; x < atlas.Width(); ++x) white.SetPixel(x, y, atlas.GetPixel(x, y));
+
+    GlTexture ours;
+    ours.Upload(atlas);
+    GLint swizzle[4] = {};
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    EXPECT_EQ(std::vector<GLint>(swizzle, swizzle + 4), (std::vector<GLint>{GL_ONE, GL_ONE, GL_ONE, GL_RED}));
+    GLuint theirs = 0;
+    glGenTextures(1, &theirs);
+    glBindTexture(GL_TEXTURE_2D, theirs);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, white.Width(), white.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, white.Data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    for (int level = 0;; ++level) {
+        int w = 0, h = 0, ourW = 0, ourH = 0;
+        const std::vector<uint8_t> expected = ReadLevel(level, w, h);
+        glBindTexture(GL_TEXTURE_2D, ours.Id());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &ourW);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &ourH);
+        GLint internal = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+        ASSERT_EQ(ourW, w) << "level " << level;
+        ASSERT_EQ(ourH, h) << "level " << level;
+        EXPECT_EQ(internal, GL_R8) << "level " << level;
+        std::vector<uint8_t> got(static_cast<size_t>(w) * static_cast<size_t>(h));
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RED, GL_UNSIGNED_BYTE, got.data());
+        size_t wrong = 0;
+        for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != expected[i * 4 + 3];
+        EXPECT_EQ(wrong, 0u) << "level " << level << " (" << w << "×" << h << ")";
+        glBindTexture(GL_TEXTURE_2D, theirs);
+        if (w == 1 && h == 1) break;
+    }
+    glDeleteTextures(1, &theirs);
+    Font::ClearCache();
+    Resources::SetRoot("content");
 }
 
 }  // namespace
