@@ -658,7 +658,9 @@ TEST_F(MainContentTest, TheRowAheadFollowsTheCharactersLookWhenItTurnsAside) {
                           Case{"facing it square on, no part of the look down the road", 90, true},
                           Case{"turned round: the gate behind is the one ahead", 180, true}}) {
         character->GetTransform()->SetRotation(engine::Quaternion::Euler({0, c.yaw, 0}));
-        if (c.yaw > 0 && c.yaw < 180) ASSERT_GT(body->GetTransform()->Forward().x, 0) << "a positive yaw turns towards +x";
+        if (c.yaw > 0 && c.yaw < 180) {
+            ASSERT_GT(body->GetTransform()->Forward().x, 0) << "a positive yaw turns towards +x";
+        }
         Frames(1);
         EXPECT_EQ(size->InDanger(), c.danger) << c.what;
     }
