@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -26,21 +25,6 @@ void Transform::MarkWorldDirty() {
     if (listener_) listener_->OnTransformChanged(*this);
     GameObject* go = GetGameObject();
     for (size_t i = 0; i < go->GetChildCount(); ++i) go->GetChild(i)->GetTransform()->MarkWorldDirty();
-}
-
-void Transform::AddListener(TransformListener* listener) {
-    if (listener_ && listener_ != listener) {
-        Log::Error("Transform of '" + GetGameObject()->GetName() +
-                   "' already has a listener; a transform tells one keeper of its changes");
-        return;
-    }
-    listener_ = listener;
-    ++listenerCount_;
-}
-
-void Transform::RemoveListener(TransformListener* listener) {
-    if (listener_ != listener || listenerCount_ == 0) return;
-    if (--listenerCount_ == 0) listener_ = nullptr;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

@@ -84,10 +84,10 @@ public:
     /// colliders compare it to know when to sync.
     uint64_t GetWorldVersion() const;
 
-    /// Tells `listener` of this transform's changes from now on. One listener at a time, counted: it
-    /// stays until as many RemoveListener calls as AddListener ones.
-    void AddListener(TransformListener* listener);
-    void RemoveListener(TransformListener* listener);
+    /// Tells `listener` (null: nobody) of this transform's changes from now on, in place of the one
+    /// before; whoever sets it keeps it set only while it lives.
+    void SetListener(TransformListener* listener) { listener_ = listener; }
+    TransformListener* GetListener() const { return listener_; }
 
 private:
     friend class GameObject;
@@ -108,7 +108,6 @@ private:
     mutable uint64_t worldVersion_ = 0;
     mutable bool worldVersionKnown_ = false;
     TransformListener* listener_ = nullptr;
-    uint32_t listenerCount_ = 0;
 };
 
 }  // namespace engine

@@ -106,7 +106,7 @@ BulletWorld::~BulletWorld() {
     // anything still here is unlinked so no component points into freed memory.
     for (auto& body : bodies_) {
         RemoveFromWorld(*body);
-        body->gameObject->GetTransform()->RemoveListener(this);
+        body->gameObject->GetTransform()->SetListener(nullptr);
         if (body->collider) {
             body->collider->world_ = nullptr;
             body->collider->body_ = nullptr;
@@ -292,18 +292,19 @@ PhysicsBody& BulletWorld::CreateBody(Collider* collider, Rigidbody* rigidbody) {
     body.rigidbody = rigidbody;
     body.gameObject = collider ? collider->GetGameObject() : rigidbody->GetGameObject();
     body.id = collider ? collider->GetInstanceId() : rigidbody->GetInstanceId();
+    body.world = this;
     body.slot = bodies_.size();
     bodies_.push_back(std::move(owned));
     if (collider && collider->GetShape() == ColliderShape::Mesh) meshBodies_.push_back(&body);
     Rebuild(body);
-    body.gameObject->GetTransform()->AddListener(this);
+    Listen(body);
     return body;
 }
 
 void BulletWorld::DestroyBody(PhysicsBody& body) {
     RemoveFromWorld(body);
     ForgetContactsOf(body.id);
-    body.gameObject->GetTransform()->RemoveListener(this);
+    StopListening(body);
     if (body.countedDynamic) --dynamicCount_;
     EraseValue(moving_, &body);
     EraseValue(meshBodies_, &body);
@@ -619,16 +620,30 @@ void BulletWorld::QueueSync(PhysicsBody& body) {
     toSync_.push_back(&body);
 }
 
-void BulletWorld::OnTransformChanged(Transform& transform) {
-    GameObject& go = *transform.GetGameObject();
-    for (size_t i = 0; i < go.GetComponentCount(); ++i) {
-        Component* component = go.GetComponentAt(i);
-        if (auto* collider = dynamic_cast<Collider*>(component)) {
-            if (collider->body_ && collider->world_ == this) QueueSync(*collider->body_);
-        } else if (auto* rigidbody = dynamic_cast<Rigidbody*>(component)) {
-            if (rigidbody->body_ && rigidbody->world_ == this) QueueSync(*rigidbody->body_);
-        }
+void PhysicsBody::OnTransformChanged(Transform&) {
+    for (PhysicsBody* body = this; body; body = body->sharedNext) body->world->QueueSync(*body);
+}
+
+void BulletWorld::Listen(PhysicsBody& body) {
+    Transform* transform = body.gameObject->GetTransform();
+    // Only records listen to a collider's transform, so whoever listens already heads their chain.
+    body.sharedNext = static_cast<PhysicsBody*>(transform->GetListener());
+    transform->SetListener(&body);
+}
+
+void BulletWorld::StopListening(PhysicsBody& body) {
+    Transform* transform = body.gameObject->GetTransform();
+    auto* head = static_cast<PhysicsBody*>(transform->GetListener());
+    if (head == &body) {
+        transform->SetListener(body.sharedNext);
+    } else {
+        for (PhysicsBody* at = head; at; at = at->sharedNext)
+            if (at->sharedNext == &body) {
+                at->sharedNext = body.sharedNext;
+                break;
+            }
     }
+    body.sharedNext = nullptr;
 }
 
 void BulletWorld::SyncBody(PhysicsBody& body) {

@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class BulletWorld;
 class CharacterController;
 class Collider;
 class GameObject;
@@ -60,8 +61,15 @@ struct CookedShape {
     std::unique_ptr<btCollisionShape> shape;
 };
 
-/// One collision object in the Bullet world.
-struct PhysicsBody {
+/// One collision object in the Bullet world. It listens to its object's transform (the records on
+/// one object chain behind the first, which tells them all) so the step visits only what changed.
+struct PhysicsBody final : TransformListener {
+    /// Queues this record and those chained behind it for the next step's sync.
+    void OnTransformChanged(Transform& transform) override;
+    BulletWorld* world = nullptr;
+    /// The next record listening through this one to the same transform.
+    PhysicsBody* sharedNext = nullptr;
+
     Collider* collider = nullptr;
     /// Set when this record is the rigid body's body.
     Rigidbody* rigidbody = nullptr;
@@ -108,7 +116,7 @@ struct ContactPair {
 /// Which records a query sees.
 enum class QueryTargets : uint8_t { Solids, Triggers, Both };
 
-class BulletWorld final : TransformListener {
+class BulletWorld {
 public:
     BulletWorld();
     ~BulletWorld();
@@ -207,9 +215,11 @@ private:
     /// The object's rigid body if it is enabled, else nullptr.
     static Rigidbody* ActiveRigidbodyOn(const GameObject& go);
     void ForgetContactsOf(ObjectId id);
-    /// Queues the records on the transform's object for the next step's sync.
-    void OnTransformChanged(Transform& transform) override;
+    friend struct PhysicsBody;
     void QueueSync(PhysicsBody& body);
+    /// Puts `body` among the listeners of its object's transform, or takes it out.
+    static void Listen(PhysicsBody& body);
+    static void StopListening(PhysicsBody& body);
 
     class PairFilter;
     /// Bullet's memory routed through free lists with room for a played frame's broadphase nodes:
