@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DepthWindow.h"
 #include "engine/core/Handle.h"
+#include "engine/math/DepthWindow.h"
 
 class Player;
 class PlayerController;
@@ -129,7 +129,7 @@ private:
     std::vector<Tracked> tracked_;
     /// tracked_ by depth in the character's parent space as the scan found them, so a frame looks
     /// only at the objects around the character however long the level is.
-    DepthWindow byDepth_;
+    engine::DepthWindow byDepth_;
     std::vector<float> depths_;
     std::vector<uint32_t> inView_;
     /// Steer's scratch lists (what is in sight, the next row of it), kept so a frame reuses their room.

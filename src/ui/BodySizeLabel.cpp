@@ -16,6 +16,13 @@
 
 namespace {
 
+/// Below this forward part of its look the character faces too far aside for a walk by depth (a
+/// fall, a spin): every gate is looked at.
+constexpr float MIN_FACING = 0.1f;
+/// Metres added to the band a walk by depth looks through, far above a float's rounding on a level
+/// tens of kilometres long.
+constexpr float ROUNDING_ROOM = 0.5f;
+
 /// The body's own death rule on a pair of values (see Player::Dead).
 bool Kills(int32_t tallHundredths, int32_t weightHundredths) { return weightHundredths <= 0 || tallHundredths <= 10; }
 
@@ -53,7 +60,15 @@ void BodySizeLabel::FindRun() {
     body_ = world->FindObjectOfType<Player>();
     camera_ = engine::Camera::Main();
     gates_.clear();
-    for (FormulaGate* gate : world->FindObjectsOfType<FormulaGate>()) gates_.emplace_back(gate);
+    std::vector<float> depths;
+    gateReach_ = 0;
+    for (FormulaGate* gate : world->FindObjectsOfType<FormulaGate>()) {
+        gates_.emplace_back(gate);
+        const engine::Vector3 place = gate->GetTransform()->GetPosition();
+        depths.push_back(place.z);
+        gateReach_ = std::max(gateReach_, std::sqrt(place.x * place.x + place.y * place.y));
+    }
+    byDepth_.Build(depths);
     row_.reserve(gates_.size());
 }
 
@@ -72,22 +87,45 @@ void BodySizeLabel::LateUpdate() {
     Place(*body);
 }
 
+template <class Visit>
+void BodySizeLabel::VisitAhead(engine::Vector3 at, engine::Vector3 forward, const float& until, Visit visit) const {
+    const auto look = [&](uint32_t entry) {
+        const FormulaGate* gate = gates_[entry].Get();
+        if (!gate || !gate->GetGameObject()->IsActiveInHierarchy()) return;
+        const float ahead = engine::Vector3::Dot(gate->GetTransform()->GetPosition() - at, forward);
+        if (ahead > 0) visit(*gate, ahead, entry);
+    };
+    if (!(forward.z > MIN_FACING)) {
+        for (uint32_t entry = 0; entry < gates_.size(); ++entry) look(entry);
+        return;
+    }
+    // How far ahead a gate is differs from how far its depth is by at most the sideways part of the
+    // look times the gate's distance off the character's line: no gate outside that band can be ahead,
+    // or nearer than `until`. The room covers rounding.
+    const float aside = std::sqrt(forward.x * forward.x + forward.y * forward.y);
+    const float off = aside * (gateReach_ + std::sqrt(at.x * at.x + at.y * at.y)) + ROUNDING_ROOM;
+    for (size_t i = byDepth_.LowerBound(at.z - off / forward.z); i < byDepth_.Size(); ++i) {
+        if (forward.z * (byDepth_.DepthAt(i) - at.z) - off > until) break;
+        look(byDepth_.EntryAt(i));
+    }
+}
+
 void BodySizeLabel::UpdateDanger(const Player& body) {
     const engine::Transform* character = body.GetTransform();
     const engine::Vector3 at = character->GetPosition();
     const engine::Vector3 forward = character->Forward();
-    // The nearest gate still standing ahead starts the row; those about as far ahead make it up.
+    // The nearest gate still standing ahead starts the row (of two as near, the first listed); those
+    // about as far ahead make it up.
     float nearest = std::numeric_limits<float>::max();
     const FormulaGate* first = nullptr;
-    for (const engine::Handle<FormulaGate>& handle : gates_) {
-        const FormulaGate* gate = handle.Get();
-        if (!gate || !gate->GetGameObject()->IsActiveInHierarchy()) continue;
-        const float ahead = engine::Vector3::Dot(gate->GetTransform()->GetPosition() - at, forward);
-        if (ahead > 0 && ahead < nearest) {
+    uint32_t firstEntry = 0;
+    VisitAhead(at, forward, nearest, [&](const FormulaGate& gate, float ahead, uint32_t entry) {
+        if (ahead < nearest || (ahead == nearest && entry < firstEntry)) {
             nearest = ahead;
-            first = gate;
+            first = &gate;
+            firstEntry = entry;
         }
-    }
+    });
     const int32_t tall = body.TallHundredths();
     const int32_t weight = body.WeightHundredths();
     if (first == dangerRow_ && tall == dangerTall_ && weight == dangerWeight_) return;
@@ -96,13 +134,10 @@ void BodySizeLabel::UpdateDanger(const Player& body) {
     dangerWeight_ = weight;
     row_.clear();
     if (first) {
-        for (const engine::Handle<FormulaGate>& handle : gates_) {
-            const FormulaGate* gate = handle.Get();
-            if (!gate || !gate->GetGameObject()->IsActiveInHierarchy()) continue;
-            const float ahead = engine::Vector3::Dot(gate->GetTransform()->GetPosition() - at, forward);
-            if (ahead > 0 && ahead - nearest < ROW_DEPTH)
-                row_.push_back({gate->calculation, dynamic_cast<const TallGate*>(gate) != nullptr});
-        }
+        const float rowEnd = nearest + ROW_DEPTH;
+        VisitAhead(at, forward, rowEnd, [&](const FormulaGate& gate, float ahead, uint32_t) {
+            if (ahead - nearest < ROW_DEPTH) row_.push_back({gate.calculation, dynamic_cast<const TallGate*>(&gate) != nullptr});
+        });
     }
     danger_ = OneGateKills(tall, weight, row_);
     if (engine::Text* text = label.Get()) text->color = danger_ ? dangerColor : safeColor;

@@ -17,6 +17,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
+#include "engine/math/DepthWindow.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -68,18 +70,27 @@ public:
     }
 
 private:
-    /// Finds the body, the camera and the level's gates, once, at the run's beginning.
+    /// Finds the body, the camera and the level's gates, once, at the run's beginning, and orders the
+    /// gates by depth: they stand where the level placed them.
     void FindRun();
     void Show(bool visible);
     /// The danger rule against the nearest row ahead; only worked out again when the values or the
     /// row change, so a steady frame evaluates nothing.
     void UpdateDanger(const Player& body);
+    /// Calls `visit(gate, ahead)` for the standing gates ahead of `at` along `forward` (metres
+    /// ahead, more than 0) until no later one can be less than `until` ahead, in depth order; every
+    /// gate with a different order when the character looks too far aside.
+    template <class Visit>
+    void VisitAhead(engine::Vector3 at, engine::Vector3 forward, const float& until, Visit visit) const;
     void Place(const Player& body);
 
     engine::Handle<MainScene> main_;
     engine::Handle<Player> body_;
     engine::Handle<engine::Camera> camera_;
     std::vector<engine::Handle<FormulaGate>> gates_;
+    /// The gates by depth, and how far the farthest lies from the road's axis (metres).
+    engine::DepthWindow byDepth_;
+    float gateReach_ = 0;
     /// Filled with the row's gates at each change, its room made once.
     std::vector<RowGate> row_;
     bool running_ = false;

@@ -2,7 +2,6 @@
 // looks through: on the shipped level 1 and on the long one, the window finds exactly what a scan of
 // every track object finds within a stretch of road.
 
-#include "app/DepthWindow.h"
 #include "app/LongLevel.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +26,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ManualInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/math/DepthWindow.h"
 #include "engine/time/Random.h"
 #include "level/FinishLine.h"
 #include "level/Gem.h"
@@ -53,28 +53,6 @@ std::vector<uint32_t> Scan(const std::vector<float>& depths, float from, float t
     for (size_t i = 0; i < depths.size(); ++i)
         if (depths[i] >= from && depths[i] <= to) found.push_back(static_cast<uint32_t>(i));
     return found;
-}
-
-TEST(DepthWindowTest, FindsWhatAScanFindsAtTheBoundsInEntryOrderAndNothingForNanOrAnEmptyRange) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    // Out of order, two at one depth (a row of two gates), one with no place.
-    const std::vector<float> depths = {40, 20, 40, nan, 55, -3, 20};
-    app::DepthWindow window;
-    window.Build(depths);
-    std::vector<uint32_t> out = {99};
-    struct Case {
-        float from, to;
-    };
-    for (const Case& c : {Case{20, 40}, Case{20.001f, 39.999f}, Case{-100, 100}, Case{40, 40}, Case{56, 90},
-                          Case{-3, -3}, Case{30, 10}}) {
-        window.Query(c.from, c.to, out);
-        EXPECT_EQ(out, Scan(depths, c.from, c.to)) << c.from << ".." << c.to;
-    }
-    window.Query(nan, 100, out);
-    EXPECT_TRUE(out.empty());
-    window.Build({});
-    window.Query(-100, 100, out);
-    EXPECT_TRUE(out.empty()) << "a rebuilt window forgets the entries before";
 }
 
 class LongLevelTest : public ::testing::Test {
@@ -117,7 +95,7 @@ TEST_F(LongLevelTest, TheWindowFindsWhatAScanFindsAlongTheShippedLevelAndTheLong
         ASSERT_NE(level, nullptr);
         const std::vector<float> depths = TrackDepths(level);
         ASSERT_FALSE(depths.empty());
-        app::DepthWindow window;
+        engine::DepthWindow window;
         window.Build(depths);
         const float length = level->GetComponentInChildren<Road>()->Length();
         std::vector<uint32_t> out;

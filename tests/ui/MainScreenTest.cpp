@@ -623,6 +623,47 @@ TEST_F(MainContentTest, TheBodysNumberFollowsTheHeadAndTurnsRedBeforeAKillingRow
     EXPECT_EQ(number->color, size->safeColor);
 }
 
+// The row ahead is found along the character's own look, not along the road: turned aside, a gate
+// a little behind it on that side can be the nearest one ahead, and one straight down the road no
+// longer is.
+TEST_F(MainContentTest, TheRowAheadFollowsTheCharactersLookWhenItTurnsAside) {
+    ASSERT_TRUE(Load(3));
+    auto* size = world.FindObjectOfType<BodySizeLabel>();
+    ASSERT_TRUE(size && size->label);
+    // A girth of 20: the "-40" gate kills, the "+10" one does not. The killing one stands beside the
+    // start, so a step into the run leaves it a little behind.
+    const engine::Vector3 start = character->GetTransform()->GetPosition();
+    Place<WeightGate>("Gate", start.z - 0.5f, start.x + 5)->calculation = "-40";
+    Place<WeightGate>("Gate", start.z + 6, start.x)->calculation = "+10";
+    // Far down the road, many harmless rows.
+    for (int row = 0; row < 40; ++row) Place<WeightGate>("Gate", start.z + 20 + 10.0f * row, start.x)->calculation = "+10";
+    pointer->pointerDown = true;
+    pointer->pointerPosition = {540, 960};
+    Frames(2);
+    // Held where it is, so only the look changes.
+    controller->SetEnabled(false);
+    Frames(1);
+    ASSERT_GT(character->GetTransform()->GetPosition().z, start.z - 0.5f);
+    ASSERT_LT(character->GetTransform()->GetPosition().z, start.z + 2);
+    struct Case {
+        const char* what;
+        float yaw;  // degrees, towards the killing gate's side when positive
+        bool danger;
+    };
+    for (const Case& c : {Case{"straight down the road: the harmless gate", 0, false},
+                          Case{"turned towards the gate a little behind: it is nearest ahead", 45, true},
+                          Case{"turned the other way: it lies behind", -45, false},
+                          Case{"facing it square on, no part of the look down the road", 90, true},
+                          Case{"turned round: the gate behind is the one ahead", 180, true}}) {
+        character->GetTransform()->SetRotation(engine::Quaternion::Euler({0, c.yaw, 0}));
+        if (c.yaw > 0 && c.yaw < 180) {
+            ASSERT_GT(body->GetTransform()->Forward().x, 0) << "a positive yaw turns towards +x";
+        }
+        Frames(1);
+        EXPECT_EQ(size->InDanger(), c.danger) << c.what;
+    }
+}
+
 // --- The Back key ------------------------------------------------------------------------------------
 
 /// The main screen's content with its pause menu, and a press of the Back key.

@@ -62,7 +62,9 @@ void GameObject::SetLayer(int layer) {
                    std::to_string(layer_));
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    if (transform_ && transform_->listener_) transform_->listener_->OnTransformChanged(*transform_);
 }
 
 void GameObject::SetActiveInHierarchyRecursive(bool active, std::vector<GameObject*>& changed) {

@@ -22,6 +22,7 @@ void Transform::MarkWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     worldVersionKnown_ = false;
+    if (listener_) listener_->OnTransformChanged(*this);
     GameObject* go = GetGameObject();
     for (size_t i = 0; i < go->GetChildCount(); ++i) go->GetChild(i)->GetTransform()->MarkWorldDirty();
 }
@@ -139,8 +140,8 @@ Transform* Transform::GetChild(size_t index) const { return GetGameObject()->Get
 
 uint64_t Transform::GetWorldVersion() const {
     // While this transform is clean no link of its chain has changed (a change marks it dirty), so
-    // the walk up the chain is done once per change, not once per question: the physics world asks
-    // for every collider at every step.
+    // the walk up the chain is done once per change, not once per question: the physics world and
+    // the resting tweens ask it again and again of transforms that stay put.
     if (!worldDirty_ && worldVersionKnown_) return worldVersion_;
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->GetParent()) v = t->localVersion_ > v ? t->localVersion_ : v;

@@ -11,6 +11,21 @@
 
 namespace engine {
 
+class Transform;
+
+/// Told of a transform's changes, so that a keeper of things placed by transforms (the physics
+/// world) visits only what changed instead of every transform it holds.
+class TransformListener {
+public:
+    /// `transform`'s world placement may have changed (told once until the transform is read again:
+    /// read it, or GetLocalToWorldMatrix(), to hear of the next change), or its object's layer changed.
+    /// Must not change any transform.
+    virtual void OnTransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
+
 class Transform final : public Component {
 public:
     Vector3 GetLocalPosition() const { return localPosition_; }
@@ -69,6 +84,11 @@ public:
     /// colliders compare it to know when to sync.
     uint64_t GetWorldVersion() const;
 
+    /// Tells `listener` (null: nobody) of this transform's changes from now on, in place of the one
+    /// before; whoever sets it keeps it set only while it lives.
+    void SetListener(TransformListener* listener) { listener_ = listener; }
+    TransformListener* GetListener() const { return listener_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -87,6 +107,7 @@ private:
     /// GetWorldVersion's answer while the transform stays clean.
     mutable uint64_t worldVersion_ = 0;
     mutable bool worldVersionKnown_ = false;
+    TransformListener* listener_ = nullptr;
 };
 
 }  // namespace engine

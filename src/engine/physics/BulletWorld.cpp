@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
@@ -28,6 +29,9 @@ void ReserveEnterRoom(size_t components);
 /// Records that stopped moving stay in sync between steps this many steps longer (0.5 s at 50 Hz):
 /// a tween pausing for a frame does not drop out.
 constexpr uint64_t MOVING_KEEP_STEPS = 25;
+/// Broadphase tree nodes kept free from the start: a leaf moving between the two trees takes one or
+/// two, and a frame moves a handful at most.
+constexpr size_t NODE_ROOM = 64;
 /// Bullet's default box margin; thin boxes get a smaller one so the margin never exceeds the box.
 constexpr btScalar BOX_MARGIN = 0.04f;
 
@@ -81,6 +85,11 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 }  // namespace
 
+BulletWorld::MemoryRoom::MemoryRoom() {
+    bulletmemory::Install();
+    bulletmemory::Reserve(sizeof(btDbvtNode), NODE_ROOM);
+}
+
 BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -101,6 +110,8 @@ BulletWorld::BulletWorld()
     sweptTriggers.reserve(CONTACT_ROOM);
     sweptMeshes.reserve(CONTACT_ROOM);
     contactChecks_.reserve(CONTACT_ROOM);
+    toSync_.reserve(CONTACT_ROOM);
+    syncing_.reserve(CONTACT_ROOM);
     ReserveEnterRoom(CONTACT_ROOM);
 }
 
@@ -109,6 +120,7 @@ BulletWorld::~BulletWorld() {
     // anything still here is unlinked so no component points into freed memory.
     for (auto& body : bodies_) {
         RemoveFromWorld(*body);
+        body->gameObject->GetTransform()->SetListener(nullptr);
         if (body->collider) {
             body->collider->world_ = nullptr;
             body->collider->body_ = nullptr;
@@ -294,19 +306,24 @@ PhysicsBody& BulletWorld::CreateBody(Collider* collider, Rigidbody* rigidbody) {
     body.rigidbody = rigidbody;
     body.gameObject = collider ? collider->GetGameObject() : rigidbody->GetGameObject();
     body.id = collider ? collider->GetInstanceId() : rigidbody->GetInstanceId();
+    body.world = this;
     body.slot = bodies_.size();
     bodies_.push_back(std::move(owned));
     if (collider && collider->GetShape() == ColliderShape::Mesh) meshBodies_.push_back(&body);
     Rebuild(body);
+    Listen(body);
     return body;
 }
 
 void BulletWorld::DestroyBody(PhysicsBody& body) {
     RemoveFromWorld(body);
     ForgetContactsOf(body.id);
+    StopListening(body);
+    if (body.countedDynamic) --dynamicCount_;
     EraseValue(moving_, &body);
     EraseValue(meshBodies_, &body);
     EraseValue(contactChecks_, &body);
+    if (body.syncQueued) EraseValue(toSync_, &body);
     const size_t slot = body.slot;
     if (slot + 1 != bodies_.size()) {
         std::swap(bodies_[slot], bodies_.back());
@@ -481,6 +498,11 @@ void BulletWorld::Rebuild(PhysicsBody& body) {
 
     const bool wasTrigger = body.trigger;
     body.kind = KindFor(body.collider, body.rigidbody);
+    if (body.countedDynamic != (body.kind == BodyKind::Dynamic)) {
+        body.countedDynamic = !body.countedDynamic;
+        if (body.countedDynamic) ++dynamicCount_;
+        else --dynamicCount_;
+    }
     body.trigger = body.collider && body.collider->GetShape() != ColliderShape::Character && body.collider->isTrigger_;
     body.layer = body.gameObject->GetLayer();
     if (wasTrigger != body.trigger) ForgetContactsOf(body.id);
@@ -606,6 +628,38 @@ void BulletWorld::MarkMoved(PhysicsBody& body) {
     }
 }
 
+void BulletWorld::QueueSync(PhysicsBody& body) {
+    if (body.syncQueued) return;
+    body.syncQueued = true;
+    toSync_.push_back(&body);
+}
+
+void PhysicsBody::OnTransformChanged(Transform&) {
+    for (PhysicsBody* body = this; body; body = body->sharedNext) body->world->QueueSync(*body);
+}
+
+void BulletWorld::Listen(PhysicsBody& body) {
+    Transform* transform = body.gameObject->GetTransform();
+    // Only records listen to a collider's transform, so whoever listens already heads their chain.
+    body.sharedNext = static_cast<PhysicsBody*>(transform->GetListener());
+    transform->SetListener(&body);
+}
+
+void BulletWorld::StopListening(PhysicsBody& body) {
+    Transform* transform = body.gameObject->GetTransform();
+    auto* head = static_cast<PhysicsBody*>(transform->GetListener());
+    if (head == &body) {
+        transform->SetListener(body.sharedNext);
+    } else {
+        for (PhysicsBody* at = head; at; at = at->sharedNext)
+            if (at->sharedNext == &body) {
+                at->sharedNext = body.sharedNext;
+                break;
+            }
+    }
+    body.sharedNext = nullptr;
+}
+
 void BulletWorld::SyncBody(PhysicsBody& body) {
     Transform* transform = body.gameObject->GetTransform();
     const bool moved = transform->GetWorldVersion() != body.transformVersion;
@@ -636,19 +690,32 @@ void BulletWorld::SyncForQueries() {
 
 void BulletWorld::Step(float fixedDeltaTime) {
     ++stepCount_;
-    // 1. Whatever moved since the last step (tweens, game code) is put where its object is now.
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        PhysicsBody& body = *bodies_[i];
+    // 1. Whatever moved since the last step (tweens, game code) is put where its object is now: the
+    // records whose transform or layer told of a change, and mesh colliders whose mesh changed (a
+    // mesh is rebuilt without its transform knowing), in the order of the records, as a visit of
+    // every record would meet them. A record left still is not visited at all.
+    for (PhysicsBody* body : meshBodies_) {
+        const Mesh* mesh = static_cast<const MeshCollider&>(*body->collider).PeekMesh();
+        if (mesh != body->key.mesh || (mesh && mesh->GetVersion() != body->key.meshVersion)) QueueSync(*body);
+    }
+    syncing_.swap(toSync_);
+    std::sort(syncing_.begin(), syncing_.end(), [](const PhysicsBody* a, const PhysicsBody* b) { return a->slot < b->slot; });
+    for (size_t i = 0; i < syncing_.size(); ++i) {
+        PhysicsBody& body = *syncing_[i];
+        body.syncQueued = false;
         if (body.gameObject->GetLayer() != body.layer) {
             Rebuild(body);  // re-added so the broadphase pairs it under its new layer
-            continue;
+        } else {
+            SyncBody(body);
         }
-        SyncBody(body);
+        // Read clean, so that its next change is told again.
+        body.gameObject->GetTransform()->GetLocalToWorldMatrix();
     }
+    syncing_.clear();
     // 2. One step of exactly the fixed length: no sub-steps, no interpolated poses.
     dynamics_->stepSimulation(fixedDeltaTime, 0);
     // 3. Simulated bodies that moved write their pose back.
-    for (size_t i = 0; i < bodies_.size(); ++i) {
+    for (size_t i = 0; dynamicCount_ > 0 && i < bodies_.size(); ++i) {
         PhysicsBody& body = *bodies_[i];
         if (body.kind == BodyKind::Dynamic && body.object->isActive()) {
             WriteBack(body);

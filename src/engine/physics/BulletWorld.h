@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
 
+class BulletWorld;
 class CharacterController;
 class Collider;
 class GameObject;
@@ -59,8 +61,15 @@ struct CookedShape {
     std::unique_ptr<btCollisionShape> shape;
 };
 
-/// One collision object in the Bullet world.
-struct PhysicsBody {
+/// One collision object in the Bullet world. It listens to its object's transform (the records on
+/// one object chain behind the first, which tells them all) so the step visits only what changed.
+struct PhysicsBody final : TransformListener {
+    /// Queues this record and those chained behind it for the next step's sync.
+    void OnTransformChanged(Transform& transform) override;
+    BulletWorld* world = nullptr;
+    /// The next record listening through this one to the same transform.
+    PhysicsBody* sharedNext = nullptr;
+
     Collider* collider = nullptr;
     /// Set when this record is the rigid body's body.
     Rigidbody* rigidbody = nullptr;
@@ -78,6 +87,10 @@ struct PhysicsBody {
     uint64_t movedStep = 0;
     bool inMovingList = false;
     bool contactCheckQueued = false;
+    /// Waiting in the next step's list of records to sync (its transform or layer changed).
+    bool syncQueued = false;
+    /// Counted among the world's dynamic records.
+    bool countedDynamic = false;
     /// The collider's local centre times the object's scale: origin = position + rotation × this.
     Vector3 scaledCenter;
     ShapeKey key;
@@ -202,9 +215,20 @@ private:
     /// The object's rigid body if it is enabled, else nullptr.
     static Rigidbody* ActiveRigidbodyOn(const GameObject& go);
     void ForgetContactsOf(ObjectId id);
+    friend struct PhysicsBody;
+    void QueueSync(PhysicsBody& body);
+    /// Puts `body` among the listeners of its object's transform, or takes it out.
+    static void Listen(PhysicsBody& body);
+    static void StopListening(PhysicsBody& body);
 
     class PairFilter;
+    /// Bullet's memory routed through free lists with room for a played frame's broadphase nodes:
+    /// made before any Bullet object below, so every block they take comes from the lists.
+    struct MemoryRoom {
+        MemoryRoom();
+    };
 
+    MemoryRoom memory_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
@@ -218,6 +242,12 @@ private:
     /// colliders (whose mesh may be built or replaced at any time).
     std::vector<PhysicsBody*> moving_;
     std::vector<PhysicsBody*> meshBodies_;
+    /// Records whose transform or layer changed since the last step, and the step's own copy of
+    /// them (so syncing may queue for the next one); a step visits these, not every record.
+    std::vector<PhysicsBody*> toSync_;
+    std::vector<PhysicsBody*> syncing_;
+    /// Records simulated by Bullet, whose poses the step writes back.
+    size_t dynamicCount_ = 0;
     /// Trigger contacts in progress: each pair entered once and not left since.
     std::vector<ContactPair> touching_;
     /// Records whose trigger contacts the next step re-examines.

@@ -120,7 +120,11 @@ TweenRecord* TweenManager::Find(uint64_t id) {
     const uint64_t slot = id & kSlotMask;
     if (id == 0 || slot >= records_.size()) return nullptr;
     TweenRecord* r = records_[slot].get();
-    if (r->id != id || Root(*r).killed) return nullptr;
+    if (r->id != id) return nullptr;
+    TweenRecord& root = Root(*r);
+    if (root.killed) return nullptr;
+    // Whoever holds a handle may change what decides resting: the next update looks again.
+    root.restKnown = false;
     return r;
 }
 
@@ -170,7 +174,7 @@ void TweenManager::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
         TweenRecord& r = *records_[active_[i]];
         if (r.killed || r.parent != kNoSlot || r.paused || frame < r.firstFrame) continue;
         const float step = r.unscaled ? unscaledDeltaTime : deltaTime;
-        if (focused_ && CanRest(r) && OutsideFocus(r)) {
+        if (focused_ && ((r.resting && StillOutside(r)) || (CanRest(r) && OutsideFocus(r)))) {
             // The same sum Step makes, so waking lands on the very value playing would have shown.
             r.elapsed += step;
             r.resting = true;
@@ -178,6 +182,7 @@ void TweenManager::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
             continue;
         }
         r.resting = false;
+        r.restKnown = false;
         Step(r, step);
     }
 }
@@ -197,7 +202,8 @@ bool TweenManager::CanRest(const TweenRecord& r) const {
     return r.loops < 0 && quiet(quiet, r);
 }
 
-bool TweenManager::OutsideFocus(const TweenRecord& r) const {
+bool TweenManager::OutsideFocus(TweenRecord& r) {
+    r.restKnown = false;
     if (!r.anchor) {
         // The target's transform, or the first nested tween's when the sequence has none of its own.
         const TweenRecord* aimed = &r;
@@ -207,10 +213,26 @@ bool TweenManager::OutsideFocus(const TweenRecord& r) const {
         if (auto* component = dynamic_cast<Component*>(target)) transform = component->GetTransform();
         else if (auto* object = dynamic_cast<GameObject*>(target)) transform = object->GetTransform();
         if (!transform) return false;  // aimed at nothing placed: nothing to measure, so it plays
-        const_cast<TweenRecord&>(r).anchor = transform->GetInstanceId();
+        r.anchor = transform->GetInstanceId();
     }
     const auto* transform = static_cast<const Transform*>(Object::Resolve(r.anchor));
-    return transform && (transform->GetPosition() - focusCentre_).SqrMagnitude() > focusRadiusSquared_;
+    if (!transform) return false;
+    const float squared = (transform->GetPosition() - focusCentre_).SqrMagnitude();
+    if (!(squared > focusRadiusSquared_)) return false;
+    // Until the focus has come this much nearer, it cannot reach the anchor where it stands; a
+    // thousandth is left for rounding.
+    const double margin = std::sqrt(static_cast<double>(squared)) - focusRadius_;
+    r.restKnown = true;
+    r.restVersion = transform->GetWorldVersion();
+    r.restEpoch = focusEpoch_;
+    r.restUntil = focusTravel_ + margin - 1e-3 * (1 + margin);
+    return true;
+}
+
+bool TweenManager::StillOutside(const TweenRecord& r) const {
+    if (!r.restKnown || r.restEpoch != focusEpoch_ || !(focusTravel_ < r.restUntil)) return false;
+    const auto* transform = static_cast<const Transform*>(Object::Resolve(r.anchor));
+    return transform && transform->GetWorldVersion() == r.restVersion;
 }
 
 void TweenManager::CatchUp() {
@@ -226,9 +248,17 @@ void TweenManager::CatchUp() {
 }
 
 void TweenManager::SetFocus(Vector3 centre, float radius) {
+    const float kept = radius > 0 ? radius : 0;
+    if (focused_) {
+        focusTravel_ += Vector3::Distance(centre, focusCentre_);
+        if (kept > focusRadius_) focusTravel_ += kept - focusRadius_;
+    } else {
+        ++focusEpoch_;
+    }
     focused_ = true;
     focusCentre_ = centre;
-    focusRadiusSquared_ = radius > 0 ? radius * radius : 0;
+    focusRadius_ = kept;
+    focusRadiusSquared_ = kept * kept;
 }
 
 void TweenManager::ClearFocus() {

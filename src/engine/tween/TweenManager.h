@@ -107,7 +107,11 @@ private:
     void Free(uint32_t slot);
     /// Whether `record` may skip its steps: endless, already begun, and nothing it plays runs a callback.
     bool CanRest(const detail::TweenRecord& record) const;
-    bool OutsideFocus(const detail::TweenRecord& record) const;
+    bool OutsideFocus(detail::TweenRecord& record);
+    /// Whether a tween that rested last frame is sure to lie outside the focus still, without a look:
+    /// nothing was done to it through a handle, its anchor has not moved and the focus has not come
+    /// near enough since its last full look.
+    bool StillOutside(const detail::TweenRecord& record) const;
     /// One step of zero seconds for each resting tween: Goto at its clock, which kept running.
     void CatchUp();
 
@@ -123,7 +127,12 @@ private:
     bool needsCompact_ = false;
     bool focused_ = false;
     Vector3 focusCentre_;
+    float focusRadius_ = 0;
     float focusRadiusSquared_ = 0;
+    /// How far the focus has come towards anything since it was set (the centre's moves plus the
+    /// radius's growth), and which setting it is (a cleared focus starts a new one).
+    double focusTravel_ = 0;
+    uint64_t focusEpoch_ = 0;
     size_t resting_ = 0;
 };
 

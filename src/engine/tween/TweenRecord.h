@@ -40,6 +40,12 @@ struct TweenRecordState {
     bool unscaled = false;
     bool resting = false;  // outside the manager's focus: its clock runs, its value waits
     ObjectId anchor;       // the transform the focus is measured at, found once
+    // While resting and left as it was: the anchor's world version and the focus epoch at the last
+    // full look, and the focus travel below which it is sure to lie outside still (see TweenManager).
+    bool restKnown = false;
+    uint64_t restVersion = 0;
+    uint64_t restEpoch = 0;
+    double restUntil = 0;
     TweenPhase phase = TweenPhase::NotStarted;
 
     Ease ease = kDefaultEase;

@@ -236,6 +236,62 @@ TEST_F(PhysicsWorldTest, AResizedColliderIsHitAtEachNewSize) {
     }
 }
 
+// The step syncs only the records whose transform or layer told of a change: however a still
+// collider is moved between steps, the next step finds it where its object now is.
+TEST_F(PhysicsWorldTest, AStillColliderMovedBetweenStepsIsWhereItsObjectIsAtTheNextStep) {
+    constexpr int APART = 9;  // a layer the character's does not meet
+    physics.SetLayerCollision(APART, 0, false);
+    struct Case {
+        const char* what;
+        Vector3 holderAt, zoneAt;  // the zone's local place under its holder
+        int layer;
+        std::function<void(GameObject& holder, GameObject& zone)> move;
+    };
+    const Case cases[] = {
+        {"by its own transform", {}, {0, 1, 40}, 0,
+         [](GameObject&, GameObject& zone) { zone.GetTransform()->SetPosition({0, 1, 0}); }},
+        {"by its parent's", {0, 0, 40}, {0, 1, 0}, 0,
+         [](GameObject& holder, GameObject&) { holder.GetTransform()->SetPosition({}); }},
+        {"by its grandparent's, its parent read in between",
+         {0, 0, 40}, {0, 1, 0}, 0,
+         [](GameObject& holder, GameObject&) {
+             holder.GetTransform()->GetParent()->SetPosition({0, 0, -40});
+         }},
+        {"twice, read between the moves", {}, {0, 1, 80}, 0,
+         [](GameObject&, GameObject& zone) {
+             zone.GetTransform()->SetPosition({0, 1, 40});
+             (void)zone.GetTransform()->GetPosition();
+             zone.GetTransform()->SetPosition({0, 1, 0});
+         }},
+        {"by its layer, standing on the character", {}, {0, 1, 0}, APART,
+         [](GameObject&, GameObject& zone) { zone.SetLayer(0); }},
+    };
+    MakeRoad();
+    MakeCharacter({0, 0, 0});
+    for (const Case& c : cases) {
+        GameObject* top = GameObject::Create("Top");
+        GameObject* holder = GameObject::Create("Holder");
+        holder->SetParent(top);
+        holder->GetTransform()->SetLocalPosition(c.holderAt);
+        if (std::string(c.what).find("grandparent") != std::string::npos) top->GetTransform()->SetPosition({0, 0, 40});
+        engine::BoxCollider* zone = MakeBox("Zone", {}, {2, 2, 2}, true);
+        zone->GetGameObject()->SetParent(holder, false);
+        zone->GetTransform()->SetLocalPosition(c.zoneAt);
+        zone->GetGameObject()->SetLayer(c.layer);
+        // Long enough to have dropped out of the records kept in sync for having moved lately.
+        Frames(40);
+        ASSERT_TRUE(enters.empty()) << c.what << ": nothing touches before the move";
+        (void)holder->GetTransform()->GetPosition();
+        c.move(*holder, *zone->GetGameObject());
+        Frames(2);
+        EXPECT_EQ(enters, (std::vector<std::string>{"Zone<Player", "Player<Zone"})) << c.what;
+        enters.clear();
+        world.Destroy(top);
+        world.FlushDestroyed();
+        Frames(1);
+    }
+}
+
 TEST_F(PhysicsWorldTest, TriggersAreSeenByRaysOnlyWhenAskedAndLayerMasksFilter) {
     engine::BoxCollider* zone = MakeBox("Zone", {0, 1, 3}, {8, 2, 1}, true);
     engine::BoxCollider* wall = MakeBox("Wall", {0, 1, 5}, {8, 2, 0.5f});

@@ -135,6 +135,64 @@ TEST_F(TweenFocusTest, TweensWithCallbacksOrAnEndNeverRest) {
     }
 }
 
+// A resting tween is not looked at again while nothing can have brought it within reach; whatever
+// does (the focus coming nearer, its object carried in, a wider reach, a change made through its
+// handle), it plays again on the very update a look at every tween would have made it play.
+TEST_F(TweenFocusTest, ARestingSpinPlaysAgainOnTheUpdateItComesWithinReachHoweverItComes) {
+    constexpr float kRadius = 50;
+    struct Case {
+        const char* what;
+        // Before update `frame`: sets the focus and moves what it moves; says whether the spin may rest.
+        std::function<bool(int frame, Transform& holder, Tween& spin, float& radius, Vector3& centre)> before;
+    };
+    const Case cases[] = {
+        {"the focus creeping towards it",
+         [](int frame, Transform&, Tween&, float&, Vector3& centre) {
+             centre = {0, 0, 7.0f * frame};
+             return true;
+         }},
+        {"carried in by its parent, the focus still",
+         [](int frame, Transform& holder, Tween&, float&, Vector3&) {
+             holder.SetPosition({0, 0, -7.0f * frame});
+             return true;
+         }},
+        {"the reach widening", [](int frame, Transform&, Tween&, float& radius, Vector3&) {
+             radius = kRadius + 7.0f * frame;
+             return true;
+         }},
+        {"given an end through its handle while far",
+         [](int frame, Transform&, Tween& spin, float&, Vector3&) {
+             if (frame == 30) spin.SetLoops(400, LoopType::Restart);
+             return frame < 30;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweens::KillAll();
+        Transform* holder = Place("holder", {});
+        Transform* far = Place("far", kFar);
+        far->SetParent(holder);
+        Tween spin = Spin(far);
+        Vector3 centre;
+        float radius = kRadius;
+        Manager().SetFocus(centre, radius);
+        Frames(3);  // begun, and resting
+        ASSERT_EQ(Manager().RestingCount(), 1u);
+        bool woke = false;
+        for (int frame = 1; frame <= 160; ++frame) {
+            const bool mayRest = c.before(frame, *holder, spin, radius, centre);
+            Manager().SetFocus(centre, radius);
+            const bool outside = (far->GetPosition() - centre).SqrMagnitude() > radius * radius;
+            Frames(1);
+            ASSERT_EQ(Manager().RestingCount(), mayRest && outside ? 1u : 0u) << "update " << frame;
+            woke = woke || !(mayRest && outside);
+        }
+        EXPECT_TRUE(woke) << "the case brings the spin within reach";
+        world.Destroy(holder->GetGameObject());
+        world.FlushDestroyed();
+    }
+}
+
 // Completing an endless tween ends the cycle in progress; resting must not leave it a cycle behind.
 TEST_F(TweenFocusTest, CompletingARestingSpinEndsTheCycleItIsIn) {
     Transform* near = Place("near", {0, 0, 0});
