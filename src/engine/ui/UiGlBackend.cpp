@@ -187,7 +187,7 @@ int UiGlBackend::LevelsToLeaveOut(const UiDrawList& list, size_t first, size_t e
     end = std::min(end, vertices.size());
     // The least scale any pixel of these triangles is drawn at, taken as the largest of the four
     // texel-per-pixel steps: drivers differ in how they combine them, and none gives less. A rotated
-    // quad reads below that, and a quad drawn with no area reads nothing.
+    // quad (the UI draws none) leaves nothing out; a triangle of no area reads nothing.
     float least = 0;
     bool any = false;
     for (size_t i = first; i + 2 < end; i += 3) {
@@ -256,11 +256,14 @@ UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture, const UiD
         }
         case UiTexture::Kind::Picture: {
             auto found = pictures_.find(texture.name);
-            // Drawn larger than what its texture kept: loaded again, whole enough for this draw.
+            // Drawn larger than what its texture kept: loaded again, whole. A picture that grows as it
+            // opens (the reward card pops from nothing) would otherwise be read again at each level.
+            bool again = false;
             if (found != pictures_.end() && found->second.leftOut > 0 &&
                 LevelsToLeaveOut(list, first, end, found->second.width, found->second.height) < found->second.leftOut) {
                 pictures_.erase(found);
                 found = pictures_.end();
+                again = true;
             }
             if (found == pictures_.end()) {
                 Picture loaded;
@@ -273,7 +276,9 @@ UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture, const UiD
                     // would count the whole picture's texels; the UI's sprites are a few kilobytes.
                     const bool large = picture->Width() * picture->Height() > MAX_WHITE_AREA_TEXELS;
                     loaded = Upload(*picture, true,
-                                    large ? LevelsToLeaveOut(list, first, end, picture->Width(), picture->Height()) : 0);
+                                    large && !again
+                                        ? LevelsToLeaveOut(list, first, end, picture->Width(), picture->Height())
+                                        : 0);
                 } else {
                     Log::Warning("UI picture '" + texture.name + "' (" + path.string() + "): " + why +
                                  "; drawing a plain colour");

@@ -65,7 +65,8 @@ private:
         std::unique_ptr<GlTexture> gpu;
         /// The whole picture's size, whatever its texture leaves out.
         int width = 0, height = 0;
-        /// Levels at the top of its mipmap chain its texture leaves out (see LevelsToLeaveOut).
+        /// Levels at the top of its mipmap chain its texture leaves out (see LevelsToLeaveOut); only
+        /// the first load of a picture leaves any out.
         int leftOut = 0;
         bool opaque = false;
         /// For a UI-sized picture resource: (width + 1) × (height + 1) counts of the texels that are
