@@ -65,6 +65,10 @@ constexpr int MAX_WHITE_AREA_TEXELS = 256 * 256;
 /// as drawn at its size: trilinear filtering would read the next level down by that share, unseen.
 constexpr float LINEAR_UP_TO_TEXELS_PER_PIXEL = 1.001f;
 
+/// How far past 2^n texels to a pixel a picture must be drawn for its texture to leave out its n top
+/// levels: what the rasteriser interpolates may round below the exact scale.
+constexpr float LEAVE_OUT_MARGIN = 1.01f;
+
 GLuint MakeSampler(GLint minFilter) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
@@ -111,10 +115,11 @@ bool UiGlBackend::Init(std::string& error) {
     return true;
 }
 
-UiGlBackend::Picture UiGlBackend::Upload(const Texture2D& source, bool whiteAreas) {
+UiGlBackend::Picture UiGlBackend::Upload(const Texture2D& source, bool whiteAreas, int leaveOut) {
     Picture picture;
     picture.gpu = std::make_unique<GlTexture>();
-    picture.gpu->Upload(source);
+    picture.gpu->Upload(source, leaveOut);
+    picture.leftOut = leaveOut;
     const int w = picture.width = source.Width();
     const int h = picture.height = source.Height();
     picture.opaque = IsOpaque(source);
@@ -177,7 +182,40 @@ UiGlBackend::Sampled UiGlBackend::SampledOf(const Picture& picture) {
     return sampled;
 }
 
-UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture) {
+int UiGlBackend::LevelsToLeaveOut(const UiDrawList& list, size_t first, size_t end, int width, int height) {
+    const std::vector<UiVertex>& vertices = list.GetVertices();
+    end = std::min(end, vertices.size());
+    // The least scale any pixel of these triangles is drawn at, taken as the largest of the four
+    // texel-per-pixel steps: drivers differ in how they combine them, and none gives less. A rotated
+    // quad (the UI draws none) leaves nothing out; a triangle of no area reads nothing.
+    float least = 0;
+    bool any = false;
+    for (size_t i = first; i + 2 < end; i += 3) {
+        const UiVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+        const float px1 = b.x - a.x, py1 = b.y - a.y, px2 = c.x - a.x, py2 = c.y - a.y;
+        const float det = px1 * py2 - px2 * py1;
+        if (std::abs(det) < 1e-12f) continue;
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const float tu1 = (b.u - a.u) * w, tv1 = (b.v - a.v) * h, tu2 = (c.u - a.u) * w, tv2 = (c.v - a.v) * h;
+        const float dudx = (tu1 * py2 - tu2 * py1) / det, dvdx = (tv1 * py2 - tv2 * py1) / det;
+        const float dudy = (tu2 * px1 - tu1 * px2) / det, dvdy = (tv2 * px1 - tv1 * px2) / det;
+        const bool axisAligned = std::abs(dvdx) < 1e-6f && std::abs(dudy) < 1e-6f;
+        const float scale = axisAligned ? std::max(std::abs(dudx), std::abs(dvdy)) : 0;
+        least = any ? std::min(least, scale) : scale;
+        any = true;
+    }
+    if (!any || least <= 0) return 0;
+    // Kept a step clear of each level's edge, for the rasteriser's rounding of the coordinates.
+    int levels = 0;
+    while (least >= 2 * LEAVE_OUT_MARGIN) {
+        least /= 2;
+        ++levels;
+    }
+    return levels;
+}
+
+UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture, const UiDrawList& list, size_t first,
+                                             size_t end) {
     switch (texture.kind) {
         case UiTexture::Kind::Solid: break;
         case UiTexture::Kind::RenderTexture: {
@@ -218,6 +256,15 @@ UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture) {
         }
         case UiTexture::Kind::Picture: {
             auto found = pictures_.find(texture.name);
+            // Drawn larger than what its texture kept: loaded again, whole. A picture that grows as it
+            // opens (the reward card pops from nothing) would otherwise be read again at each level.
+            bool again = false;
+            if (found != pictures_.end() && found->second.leftOut > 0 &&
+                LevelsToLeaveOut(list, first, end, found->second.width, found->second.height) < found->second.leftOut) {
+                pictures_.erase(found);
+                found = pictures_.end();
+                again = true;
+            }
             if (found == pictures_.end()) {
                 Picture loaded;
                 std::filesystem::path path;
@@ -225,12 +272,18 @@ UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture) {
                 if (!Resources::Locate(texture.name, ".png", path, why)) {
                     Log::Warning("UI picture '" + texture.name + "': " + why + "; drawing a plain colour");
                 } else if (std::optional<Texture2D> picture = Png::Read(path, &why)) {
-                    loaded = Upload(*picture, true);
+                    // Only pictures too large to keep a table of white areas (the skins'), whose table
+                    // would count the whole picture's texels; the UI's sprites are a few kilobytes.
+                    const bool large = picture->Width() * picture->Height() > MAX_WHITE_AREA_TEXELS;
+                    loaded = Upload(*picture, true,
+                                    large && !again
+                                        ? LevelsToLeaveOut(list, first, end, picture->Width(), picture->Height())
+                                        : 0);
                 } else {
                     Log::Warning("UI picture '" + texture.name + "' (" + path.string() + "): " + why +
                                  "; drawing a plain colour");
                 }
-                found = pictures_.emplace(texture.name, std::move(loaded)).first;
+                found = pictures_.insert_or_assign(texture.name, std::move(loaded)).first;
             }
             return SampledOf(found->second);
         }
@@ -307,7 +360,8 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
         for (const UiBatch& batch : list.GetBatches()) {
             const size_t end = std::min(batch.firstVertex + batch.vertexCount, rangeEnd);
             if (batch.vertexCount == 0 || end <= rangeStart || batch.firstVertex >= rangeEnd) continue;
-            const Sampled texture = TextureFor(batch.texture);
+            const size_t first = std::max(batch.firstVertex, rangeStart);
+            const Sampled texture = TextureFor(batch.texture, list, first, end);
             if (!texture.plain && !texture.id) continue;
             if (batch.clipped) {
                 if (!scissor) glEnable(GL_SCISSOR_TEST);
@@ -319,7 +373,6 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
                 glDisable(GL_SCISSOR_TEST);
                 scissor = false;
             }
-            const size_t first = std::max(batch.firstVertex, rangeStart);
             // An opaque colour covers what is below whether blended or not.
             const bool plainBlend = !batch.opaque;
             if (texture.plain) {

@@ -63,7 +63,11 @@ private:
     };
     struct Picture {
         std::unique_ptr<GlTexture> gpu;
+        /// The whole picture's size, whatever its texture leaves out.
         int width = 0, height = 0;
+        /// Levels at the top of its mipmap chain its texture leaves out (see LevelsToLeaveOut); only
+        /// the first load of a picture leaves any out.
+        int leftOut = 0;
         bool opaque = false;
         /// For a UI-sized picture resource: (width + 1) × (height + 1) counts of the texels that are
         /// not opaque white below and left of each corner, so any rectangle's count is four look-ups.
@@ -74,10 +78,16 @@ private:
         Picture picture;
     };
 
-    Sampled TextureFor(const UiTexture& texture);
+    /// The texture for the batch's vertices [first, end) (a picture resource is loaded on first use).
+    Sampled TextureFor(const UiTexture& texture, const UiDrawList& list, size_t first, size_t end);
+    /// How many levels of a width × height picture's mipmap chain the vertices [first, end) never
+    /// read: those drawn at 2^n texels to a pixel or more, in every direction, sample levels n and
+    /// below alone.
+    static int LevelsToLeaveOut(const UiDrawList& list, size_t first, size_t end, int width, int height);
     static Sampled SampledOf(const Picture& picture);
     /// `whiteAreas`: whether to keep the picture's WhiteAreas (pictures that may be sliced).
-    static Picture Upload(const Texture2D& picture, bool whiteAreas);
+    /// `leaveOut`: levels at the top of its mipmap chain to leave out of its texture.
+    static Picture Upload(const Texture2D& picture, bool whiteAreas, int leaveOut = 0);
     /// Whether every texel the quad from `firstVertex` can sample (linearly, at its full size) is
     /// opaque white.
     static bool SamplesOnlyWhite(const UiDrawList& list, size_t firstVertex, const Sampled& texture);

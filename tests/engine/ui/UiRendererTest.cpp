@@ -63,7 +63,13 @@ protected:
     void SetUp() override {
         OffscreenGlTest::SetUp();
         if (HasFatalFailure()) return;
+        MakeWorld();
+    }
+    /// A fresh world, whose UI has loaded no picture yet.
+    void MakeWorld() {
+        world.reset();
         world = std::make_unique<test::TestWorld>();
+        Screen::SetSize(WIDTH, HEIGHT);  // the screen's size is the world's, and the window stays
         // With no camera the renderer clears the screen to black; the UI draws over that.
         renderer = &world->GetOrAddSubsystem<Renderer>();
         ui = &world->GetOrAddSubsystem<UiRenderer>();
@@ -378,6 +384,38 @@ TEST_F(UiRendererTest, PicturesDrawnSmallerThanTheirSizeAverageTheirPixelsAndAtT
         SCOPED_TRACE(x);
         const uint8_t column = x % 2 ? 255 : 0;  // pixel 20 shows texel 0, black
         EXPECT_TRUE(Near(screen.GetPixel(x, 40), {column, column, column, 255}, 24));
+    }
+}
+
+TEST_F(UiRendererTest, ASkinPictureDrawnSmallFirstLooksAsWithItsWholeChainAndWholeWhenDrawnLargerLater) {
+    // The shipped 512 × 640 preview drawn small (the result screen's frame: a level-skipping texture)
+    // and at its size (the reward screen's card), in both orders, each in a fresh UI: the pictures
+    // must be the same to the bit. Drawn small first and large after, a texture still missing its
+    // top levels would show the large one blurred.
+    auto shots = [&](bool smallFirst) {
+        MakeWorld();
+        RectTransform* rect = AddRect(canvas->GetGameObject());
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->GetGameObject()->AddComponent<Image>()->sprite = "Skins/Preview/Bee";
+        // Canvas pixels are a tenth of the window's: 216 × 274 is about 24 texels to a pixel, and
+        // 5120 × 6400 one, moved so that the window shows the skin's middle, not its plain background.
+        const Vector2 small{216, 274}, large{5120, 6400};
+        std::vector<Texture2D> screens(2);
+        for (int i = 0; i < 2; ++i) {
+            const bool drawSmall = (i == 0) == smallFirst;
+            rect->sizeDelta = drawSmall ? small : large;
+            rect->anchoredPosition = drawSmall ? Vector2{100, 100} : Vector2{-2000, -2500};
+            screens[drawSmall ? 0 : 1] = Draw();
+        }
+        return screens;
+    };
+    const std::vector<Texture2D> smallFirst = shots(true), largeFirst = shots(false);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "drawn small" : "drawn at its size");
+        ASSERT_FALSE(smallFirst[i].Empty());
+        EXPECT_TRUE(smallFirst[i].GetPixels() == largeFirst[i].GetPixels());
+        // Not the black screen alone: the picture shows.
+        EXPECT_LT(CountInRow(smallFirst[i], 12, {0, 0, 0, 255}), WIDTH);
     }
 }
 

@@ -82,25 +82,35 @@ GlTexture::~GlTexture() {
     if (id_) glDeleteTextures(1, &id_);
 }
 
-void GlTexture::Upload(const Texture2D& picture) {
+void GlTexture::Upload(const Texture2D& picture, int leaveOut) {
     if (!id_) glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool alphaOnly = picture.GetFormat() == Texture2D::Format::Alpha8;
     const auto channels = static_cast<size_t>(picture.BytesPerPixel());
     int width = picture.Width(), height = picture.Height();
-    UploadLevel(0, width, height, picture.Data(), alphaOnly);
-    int levels = 1;
+    // At most down to the 1 × 1 level, which every texture keeps.
+    int halvings = 0;
+    for (int w = width, h = height; w > 0 && h > 0 && (w > 1 || h > 1); w = std::max(1, w / 2), h = std::max(1, h / 2))
+        ++halvings;
+    leaveOut = std::clamp(leaveOut, 0, halvings);
+    // The levels left out are still made, each from the one above, so what is uploaded is the chain
+    // the whole picture would have from there down; only one of them is held at a time.
+    int level = 0, levels = 0;
+    auto upload = [&](const uint8_t* texels) {
+        if (level++ >= leaveOut) UploadLevel(levels++, width, height, texels, alphaOnly);
+    };
+    upload(picture.Data());
     if (width > 0 && height > 0) {
-        std::vector<uint8_t> level;
+        std::vector<uint8_t> below;
         const uint8_t* above = picture.Data();
         while (width > 1 || height > 1) {
             int halfWidth = 0, halfHeight = 0;
-            level = HalfLevel(above, width, height, channels, halfWidth, halfHeight);
-            UploadLevel(levels++, halfWidth, halfHeight, level.data(), alphaOnly);
-            above = level.data();
+            below = HalfLevel(above, width, height, channels, halfWidth, halfHeight);
             width = halfWidth;
             height = halfHeight;
+            upload(below.data());
+            above = below.data();
         }
     }
     // An alpha-only picture reads as the RGBA picture it stands for: white, its coverage as alpha. The

@@ -16,8 +16,11 @@ public:
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
-    /// Replaces the texture's pixels with the picture's (bottom row first, as GL counts them).
-    void Upload(const Texture2D& picture);
+    /// Replaces the texture's pixels with the picture's (bottom row first, as GL counts them). With
+    /// `leaveOut` above 0, the texture starts that many levels down the picture's mipmap chain (at
+    /// most at its 1 × 1 level): a quarter of the memory a level, for a picture never drawn larger
+    /// than that level, which then samples exactly as the whole chain would.
+    void Upload(const Texture2D& picture, int leaveOut = 0);
     GLuint Id() const { return id_; }
 
 private:

@@ -104,6 +104,39 @@ TEST_F(GlTextureTest, TheShippedPicturesMipmapsMatchTheDrivers) {
     }
 }
 
+TEST_F(GlTextureTest, LeavingOutTopLevelsKeepsTheChainBelowThemToTheBit) {
+    // The shipped skin preview's chain from level n down, against the whole chain's own levels n and
+    // below; past its last halving only the 1 × 1 level is left.
+    Resources::SetRoot(FR_TEST_SOURCE_DIR "/../content");
+    std::filesystem::path path;
+    std::string why;
+    ASSERT_TRUE(Resources::Locate("Skins/Preview/Bee", ".png", path, why)) << why;
+    std::optional<Texture2D> picture = Png::Read(path, &why);
+    ASSERT_TRUE(picture) << why;
+    GlTexture whole;
+    whole.Upload(*picture);
+    for (int leaveOut : {1, 2, 9, 40}) {
+        SCOPED_TRACE(leaveOut);
+        GlTexture part;
+        part.Upload(*picture, leaveOut);
+        GLint maxLevel = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        const int kept = std::min(leaveOut, 9);  // 512 × 640 halves nine times, to 1 × 1
+        EXPECT_EQ(maxLevel, 9 - kept);
+        for (int level = 0; level <= 9 - kept; ++level) {
+            int w = 0, h = 0, wholeW = 0, wholeH = 0;
+            glBindTexture(GL_TEXTURE_2D, part.Id());
+            const std::vector<uint8_t> got = ReadLevel(level, w, h);
+            glBindTexture(GL_TEXTURE_2D, whole.Id());
+            const std::vector<uint8_t> expected = ReadLevel(level + kept, wholeW, wholeH);
+            ASSERT_EQ(w, wholeW) << "level " << level;
+            ASSERT_EQ(h, wholeH) << "level " << level;
+            EXPECT_TRUE(got == expected) << "level " << level << " (" << w << "×" << h << ")";
+        }
+    }
+    Resources::SetRoot("content");
+}
+
 TEST_F(GlTextureTest, TheShippedFontsAtlasIsOneChannelReadAsWhiteWithItsCoverageAtEveryLevel) {
     // Each level's one channel against the alpha of the white RGBA picture it stands for, mipmapped by
     // the driver, and the remap that makes sampling read it as that picture.
