@@ -65,6 +65,9 @@ constexpr int MAX_WHITE_AREA_TEXELS = 256 * 256;
 /// as drawn at its size: trilinear filtering would read the next level down by that share, unseen.
 constexpr float LINEAR_UP_TO_TEXELS_PER_PIXEL = 1.001f;
 
+/// How many runs back a quad may join one drawn alike (each asked costs a box test).
+constexpr size_t MAX_RUNS_LOOKED_BACK = 16;
+
 /// Quads of fewer screen pixels are drawn whole: their few pixels cost less than the pieces' triangles.
 constexpr float MIN_CUT_PIXELS = 64 * 64;
 
@@ -267,14 +270,36 @@ bool UiGlBackend::Run::SameState(const Run& o) const {
 }
 
 void UiGlBackend::Emit(const Vector2 (&corners)[4], const Vector2 (&uv)[4], Color32 color, const Run& state) {
-    if (runs_.empty() || !runs_.back().SameState(state)) {
-        runs_.push_back(state);
-        runs_.back().first = stream_.size();
-        runs_.back().count = 0;
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
     }
+    // An earlier run drawn alike takes the quad when nothing drawn since lies under it: only overlapping
+    // quads depend on their order, so the picture is the same with a draw call less (a row of badges,
+    // a screen of tiles, the pieces of neighbouring cut pictures). A pixel's rim allows for rounding.
+    size_t into = runs_.size();
+    for (size_t back = runs_.size(); back > 0 && runs_.size() - back < MAX_RUNS_LOOKED_BACK;) {
+        --back;
+        const Run& run = runs_[back];
+        if (run.SameState(state)) {
+            into = back;
+            break;
+        }
+        if (run.lo.x < hi.x + 1 && run.hi.x > lo.x - 1 && run.lo.y < hi.y + 1 && run.hi.y > lo.y - 1) break;
+    }
+    if (into == runs_.size()) {
+        runs_.push_back(state);
+        runs_.back().lo = lo;
+        runs_.back().hi = hi;
+        if (runVertices_.size() < runs_.size()) runVertices_.emplace_back();
+        runVertices_[into].clear();
+    }
+    Run& run = runs_[into];
+    run.lo = {std::min(run.lo.x, lo.x), std::min(run.lo.y, lo.y)};
+    run.hi = {std::max(run.hi.x, hi.x), std::max(run.hi.y, hi.y)};
     static constexpr int ORDER[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : ORDER) stream_.push_back({corners[i].x, corners[i].y, uv[i].x, uv[i].y, color});
-    runs_.back().count += 6;
+    for (int i : ORDER) runVertices_[into].push_back({corners[i].x, corners[i].y, uv[i].x, uv[i].y, color});
 }
 
 void UiGlBackend::EmitQuad(const UiVertex* quad, const Run& state) {
@@ -454,6 +479,11 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
         Plan(list, dim + 6, vertices.size(), false, width, height);
     }
     if (runs_.empty()) return;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        runs_[i].first = stream_.size();
+        runs_[i].count = runVertices_[i].size();
+        stream_.insert(stream_.end(), runVertices_[i].begin(), runVertices_[i].end());
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

@@ -21,7 +21,8 @@
 //    of an opaque colour without blending;
 //  - a render texture's quad is cut to where its camera drew (the rest holds its transparent clear colour);
 //  - a quad wholly outside its clip or the screen is left out, a draw call less.
-// The quads are planned first (the vertices drawn, a run per draw call), then drawn from one upload.
+// The quads are planned first (the vertices drawn, a run per draw call), then drawn from one upload; a
+// quad joins an earlier run drawn alike when nothing drawn in between overlaps it.
 // Needs a current GL 3.3 core context for its whole life.
 
 #include "engine/platform/Gl.h"
@@ -106,11 +107,14 @@ private:
         GLint scissor[4] = {0, 0, 0, 0};
         /// Under the screen's dim: its colour is mixed in.
         bool dimmed = false;
+        /// The box around its quads (screen pixels).
+        Vector2 lo, hi;
         bool SameState(const Run& o) const;
     };
     /// Plans the batches' vertices in [from, to) into stream_ and runs_.
     void Plan(const UiDrawList& list, size_t from, size_t to, bool dimmed, int width, int height);
-    /// Appends six vertices of one colour as `state` draws them, to the last run when it draws alike.
+    /// Appends six vertices of one colour as `state` draws them, to an earlier run that draws alike when
+    /// nothing drawn since overlaps them.
     void Emit(const Vector2 (&corners)[4], const Vector2 (&uv)[4], Color32 color, const Run& state);
     /// Appends a quad of the list as it is.
     void EmitQuad(const UiVertex* quad, const Run& state);
@@ -145,6 +149,8 @@ private:
     /// This frame's plan, kept so that a steady UI allocates nothing.
     std::vector<UiVertex> stream_;
     std::vector<Run> runs_;
+    /// Each run's vertices while planning, joined into stream_ before the upload.
+    std::vector<std::vector<UiVertex>> runVertices_;
     std::vector<UiPictureCells::Piece> pieces_;
 };
 

@@ -452,6 +452,32 @@ TEST_F(UiRendererTest, ARenderTextureShowsWhereItsCameraDrewAndNothingIsLostArou
     EXPECT_FALSE(renderer->GetRenderTextureDrawnArea("Preview", drawn, width, height));
 }
 
+TEST_F(UiRendererTest, QuadsDrawnAlikeShareADrawCallUnlessSomethingBetweenThemOverlaps) {
+    // A row of five badges, each an opaque red square under a translucent blue one: two draw calls (the
+    // reds join the opaque backdrop's), not ten. A red square over the first blue one must come after it.
+    AddImage(canvas->GetGameObject(), {0.1f, 0.1f, 0.1f, 1});
+    auto badge = [&](float x, Color color, float size) {
+        Image* image = AddImage(canvas->GetGameObject(), color);
+        RectTransform* rect = image->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = {0, 0.5f};
+        rect->sizeDelta = {size, size};
+        rect->anchoredPosition = {x, 0};
+    };
+    for (int i = 0; i < 5; ++i) {
+        badge(100 + 200.0f * i, Color::Red(), 160);
+        badge(100 + 200.0f * i, {0, 0, 1, 0.5f}, 100);
+    }
+    Texture2D screen = Draw();
+    EXPECT_EQ(ui->GetDrawCallCount(), 2);
+    EXPECT_TRUE(Near(screen.GetPixel(10 + 40, HEIGHT / 2), {128, 0, 128, 255}, 2)) << "blue over the third red";
+
+    badge(100, Color::Red(), 60);
+    screen = Draw();
+    EXPECT_EQ(ui->GetDrawCallCount(), 3);
+    EXPECT_TRUE(Near(screen.GetPixel(10, HEIGHT / 2), {255, 0, 0, 255}, 2)) << "the last red over the first blue";
+    EXPECT_TRUE(Near(screen.GetPixel(10 + 20, HEIGHT / 2), {128, 0, 128, 255}, 2)) << "blue over the second red";
+}
+
 TEST_F(UiRendererTest, PicturesDrawnSmallerThanTheirSizeAverageTheirPixelsAndAtTheirSizeShowThem) {
     // One-texel black and white columns, 80 wide, drawn 16 pixels wide: five texels to a pixel, so a
     // picture sampled at its full size alone would show whole black or white columns, not their grey.
