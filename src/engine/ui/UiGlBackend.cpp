@@ -68,8 +68,9 @@ constexpr float LINEAR_UP_TO_TEXELS_PER_PIXEL = 1.001f;
 /// How many runs back a quad may join one drawn alike (each asked costs a box test).
 constexpr size_t MAX_RUNS_LOOKED_BACK = 16;
 
-/// Quads of fewer screen pixels are drawn whole: their few pixels cost less than the pieces' triangles.
-constexpr float MIN_CUT_PIXELS = 64 * 64;
+/// Quads of fewer screen pixels are drawn whole: their few pixels cost less than the draw calls their
+/// pieces add where they keep neighbours from sharing one (measured on the result screen and the shop).
+constexpr float MIN_CUT_PIXELS = 128 * 128;
 
 /// The box around a quad's six vertices, in screen pixels (&UiVertex::x, &UiVertex::y) or texture
 /// coordinates (&UiVertex::u, &UiVertex::v).

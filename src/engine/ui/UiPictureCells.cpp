@@ -40,9 +40,11 @@ struct Span {
 }  // namespace
 
 Vector2 UiPictureCells::PointAt(const Vector2 (&c)[4], float s, float t) {
-    // Weighted rather than stepped along the edges, so that 0 and 1 land on the corners exactly.
-    const float w0 = (1 - s) * (1 - t), w1 = (1 - s) * t, w2 = s * t, w3 = s * (1 - t);
-    return {c[0].x * w0 + c[1].x * w1 + c[2].x * w2 + c[3].x * w3, c[0].y * w0 + c[1].y * w1 + c[2].y * w2 + c[3].y * w3};
+    // Along the two sides first, then across: on a quad with level edges every point of a row of cells
+    // gets the same y to the bit (and of a column the same x), so pieces meeting there leave no crack.
+    const Vector2 left = t == 1 ? c[1] : c[0] + (c[1] - c[0]) * t;
+    const Vector2 right = t == 1 ? c[2] : c[3] + (c[2] - c[3]) * t;
+    return s == 1 ? right : left + (right - left) * s;
 }
 
 UiPictureCells::UiPictureCells(const Texture2D& picture) : width_(picture.Width()), height_(picture.Height()) {
@@ -99,6 +101,12 @@ bool UiPictureCells::Cut(const Vector2 (&corners)[4], Vector2 uvMin, Vector2 uvM
     across.Init(uvMin.x, uvMax.x, width_, columns_);
     up.Init(uvMin.y, uvMax.y, height_, rows_);
     bool worthIt = false;
+    // A turned quad's points along a row are not level, and where a piece's corner meets the middle of
+    // a neighbour's edge the rasteriser's rounding may leave a pixel to neither: its pieces are single
+    // cells, which meet corner to corner. A level quad's rows and columns are exact lines, so runs of
+    // cells and rows alike join.
+    const bool level = corners[0].x == corners[1].x && corners[3].x == corners[2].x && corners[0].y == corners[3].y &&
+                       corners[1].y == corners[2].y;
     // The runs of the row below, so a row that runs alike extends its pieces upwards instead of adding
     // more: [firstPiece, pieces.size()) and where each of its runs starts.
     size_t belowFirst = 0;
@@ -114,7 +122,7 @@ bool UiPictureCells::Cut(const Vector2 (&corners)[4], Vector2 uvMin, Vector2 uvM
         for (int column = across.first; column <= across.last;) {
             const Kind kind = CellKind(column, row, margin);
             int end = column + 1;
-            while (end <= across.last && CellKind(end, row, margin) == kind) ++end;
+            while (level && end <= across.last && CellKind(end, row, margin) == kind) ++end;
             if (kind != Kind::Mixed) worthIt = true;
             starts.push_back(column * 4 + static_cast<int>(kind));
             if (kind != Kind::Empty) {
@@ -138,7 +146,7 @@ bool UiPictureCells::Cut(const Vector2 (&corners)[4], Vector2 uvMin, Vector2 uvM
             }
             column = end;
         }
-        if (belowValid && starts == belowStarts) {
+        if (level && belowValid && starts == belowStarts) {
             // The same runs as the row below: its pieces grow to this row's top, the new ones go.
             for (size_t i = belowFirst; i < rowFirst; ++i) {
                 pieces[i].corners[1] = pieces[rowFirst + (i - belowFirst)].corners[1];

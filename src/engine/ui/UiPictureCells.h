@@ -4,7 +4,8 @@
 // shading and its blend, even where the picture is fully transparent. A ray burst leaves half its
 // square empty, and a tinted white shape is plain colour inside its soft edge.
 //
-// Cut keeps a piece for every run of cells along a row that read alike, with a margin of texels
+// Cut keeps a piece for every run of cells along a row that read alike (every cell, for a turned quad,
+// so that pieces meet only at shared corners), with a margin of texels
 // around each cell for what the texture filter reads beside it (more for the coarser mipmap levels a
 // shrunk picture samples):
 //  - Empty: every texel it can read is fully transparent; blending it changes no pixel, so it is left out;
@@ -61,7 +62,8 @@ public:
     Kind CellKind(int column, int row, int margin) const;
 
     /// The point at (s, t) of a parallelogram (corners in AddQuad's order), s along its picture's u and t
-    /// along v; 0 and 1 give its corners exactly, so parts of a quad keep its outer edges.
+    /// along v; 0 and 1 give its corners exactly, so parts of a quad keep its outer edges, and on a level
+    /// quad equal t give equal y (equal s, equal x) to the bit.
     static Vector2 PointAt(const Vector2 (&corners)[4], float s, float t);
 
     /// Cuts the quad drawing texture coordinates [uvMin, uvMax] of this picture over `corners` (a
