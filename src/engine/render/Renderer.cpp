@@ -90,6 +90,25 @@ bool OutsideFrustum(const std::array<Vector4, 6>& planes, const Bounds& box) {
     return false;
 }
 
+/// Grows [lo, hi] (texture pixels) by where the box lands through the view-projection; false when part
+/// of it lies behind the camera, where the projection does not bound it.
+bool ExtendByProjection(const Matrix4x4& viewProjection, const Bounds& box, int width, int height, Vector2& lo,
+                        Vector2& hi) {
+    if (std::isinf(box.extents.x)) return false;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p{box.center.x + (corner & 1 ? box.extents.x : -box.extents.x),
+                        box.center.y + (corner & 2 ? box.extents.y : -box.extents.y),
+                        box.center.z + (corner & 4 ? box.extents.z : -box.extents.z)};
+        const Vector4 clip = viewProjection * Vector4{p.x, p.y, p.z, 1};
+        if (clip.w <= 1e-6f) return false;
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+        const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+        lo = {std::min(lo.x, x), std::min(lo.y, y)};
+        hi = {std::max(hi.x, x), std::max(hi.y, y)};
+    }
+    return true;
+}
+
 }  // namespace
 
 void Renderer::AddItems(std::shared_ptr<const Mesh> mesh, const std::vector<std::shared_ptr<Material>>& materials,
@@ -255,12 +274,31 @@ void Renderer::Render() {
 
         opaque_.clear();
         transparent_.clear();
-        const std::array<Vector4, 6> frustum = FrustumPlanes(pass.projection * pass.view);
+        const Matrix4x4 viewProjection = pass.projection * pass.view;
+        const std::array<Vector4, 6> frustum = FrustumPlanes(viewProjection);
+        // Where a render texture's pass draws, when the rest of it is its clear colour with nothing to show.
+        DrawnArea* area = nullptr;
+        Vector2 drawnLo{static_cast<float>(width), static_cast<float>(height)}, drawnHi{0, 0};
+        if (target) {
+            area = &drawnAreas_[camera->targetTexture];
+            const bool clearsToNothing = camera->clearFlags == CameraClearFlags::SolidColor && camera->backgroundColor.a <= 0;
+            const bool keepsColor = camera->clearFlags == CameraClearFlags::Depth || camera->clearFlags == CameraClearFlags::Nothing;
+            if (clearsToNothing) {
+                area->known = true;
+            } else if (!(keepsColor && area->known)) {
+                area->known = false;
+            } else {
+                drawnLo = {area->pixels.x, area->pixels.y};
+                drawnHi = {area->pixels.XMax(), area->pixels.YMax()};
+            }
+        }
         for (size_t i = 0; i < items_.size(); ++i) {
             const int layer = itemLayers_[i];
             if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(camera->cullingMask) & (1u << layer))) continue;
             // Scenery behind the camera or beside the view still costs a draw call and its vertices.
             if (OutsideFrustum(frustum, itemBounds_[i])) continue;
+            if (area && area->known && !ExtendByProjection(viewProjection, itemBounds_[i], width, height, drawnLo, drawnHi))
+                area->known = false;
             GlDrawItem& item = items_[i];
             const Vector3 offset = itemBounds_[i].center - pass.cameraPosition;
             item.sortDistance = Vector3::Dot(offset, offset);
@@ -279,6 +317,14 @@ void Renderer::Render() {
             depthCopy = entry.texture.get();
         }
         backend_->DrawPass(pass, opaque_, transparent_, depthCopy);
+        if (area && area->known) {
+            // Whole pixels around it, within the texture: what the rasteriser may have touched.
+            const float x0 = std::clamp(std::floor(drawnLo.x), 0.0f, static_cast<float>(width));
+            const float y0 = std::clamp(std::floor(drawnLo.y), 0.0f, static_cast<float>(height));
+            const float x1 = std::clamp(std::ceil(drawnHi.x), x0, static_cast<float>(width));
+            const float y1 = std::clamp(std::ceil(drawnHi.y), y0, static_cast<float>(height));
+            area->pixels = {x0, y0, x1 - x0, y1 - y0};
+        }
     }
 
     // Leave the screen bound, so captures and whatever draws next (screen UI, the debug overlay) find it.
@@ -371,6 +417,16 @@ DepthPicture Renderer::ReadDepthTexture(const Camera& camera) const {
 unsigned int Renderer::GetRenderTextureId(const std::string& name) const {
     const GlRenderTarget* target = backend_ ? backend_->FindRenderTarget(name) : nullptr;
     return target ? target->ColorTexture() : 0;
+}
+
+bool Renderer::GetRenderTextureDrawnArea(const std::string& name, UiRect& drawn, int& width, int& height) const {
+    const GlRenderTarget* target = backend_ ? backend_->FindRenderTarget(name) : nullptr;
+    const auto found = drawnAreas_.find(name);
+    if (!target || found == drawnAreas_.end() || !found->second.known) return false;
+    drawn = found->second.pixels;
+    width = target->Width();
+    height = target->Height();
+    return true;
 }
 
 unsigned int Renderer::GetPictureTextureId(const std::shared_ptr<const Texture2D>& picture) {

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -39,6 +40,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/UiRect.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/TextMeshCache.h"
 #include "engine/render/Texture2D.h"
@@ -141,6 +143,12 @@ public:
     /// The GL texture holding a render texture's colour (the screen UI shows it), or 0 when there is none
     /// of that name. Valid until the texture is resized or the renderer goes.
     unsigned int GetRenderTextureId(const std::string& name) const;
+    /// Where the passes into a render texture may have drawn (its pixels from the bottom-left, the
+    /// screen rectangles of what they drew, joined): outside it the texture holds its camera's fully
+    /// transparent clear colour, which a picture of it need not draw. False when that is not known (its
+    /// camera clears to a colour that shows, to the sky or not at all, or has not drawn yet) or there is
+    /// no texture of that name; `width` and `height` are its size.
+    bool GetRenderTextureDrawnArea(const std::string& name, UiRect& drawn, int& width, int& height) const;
     /// The GL texture of a picture held in memory (a font's atlas), the same one the 3D pass draws it
     /// with, so the screen UI's text does not keep a second copy; 0 before the GL backend has started.
     /// Valid while someone holds the picture.
@@ -198,6 +206,12 @@ private:
     std::vector<GlDrawItem> opaque_;
     std::vector<GlDrawItem> transparent_;
     std::vector<Camera*> cameras_;
+    /// Each render texture's GetRenderTextureDrawnArea, by name (known: whether it holds).
+    struct DrawnArea {
+        bool known = false;
+        UiRect pixels;
+    };
+    std::unordered_map<std::string, DrawnArea> drawnAreas_;
     // Enrolled while enabled; walked by index, as nothing they run enrols or withdraws another.
     std::vector<ParticleSystem*> particleSystems_;
     // Each frame's emitters hold their material here until the frame's items are drawn.

@@ -69,6 +69,32 @@ constexpr float LINEAR_UP_TO_TEXELS_PER_PIXEL = 1.001f;
 /// levels: what the rasteriser interpolates may round below the exact scale.
 constexpr float LEAVE_OUT_MARGIN = 1.01f;
 
+/// How many runs back a quad may join one drawn alike (each asked costs a box test).
+constexpr size_t MAX_RUNS_LOOKED_BACK = 16;
+
+/// Quads of fewer screen pixels are drawn whole: their few pixels cost less than the draw calls their
+/// pieces add where they keep neighbours from sharing one (measured on the result screen and the shop).
+constexpr float MIN_CUT_PIXELS = 128 * 128;
+
+/// The box around a quad's six vertices, in screen pixels (&UiVertex::x, &UiVertex::y) or texture
+/// coordinates (&UiVertex::u, &UiVertex::v).
+void BoxOf(const UiVertex* quad, float UiVertex::*across, float UiVertex::*up, Vector2& lo, Vector2& hi) {
+    lo = hi = {quad[0].*across, quad[0].*up};
+    for (int i = 1; i < 6; ++i) {
+        lo = {std::min(lo.x, quad[i].*across), std::min(lo.y, quad[i].*up)};
+        hi = {std::max(hi.x, quad[i].*across), std::max(hi.y, quad[i].*up)};
+    }
+}
+
+/// The quad's corners in AddQuad's order (its triangles are 0 1 2 and 0 2 3).
+void CornersOf(const UiVertex* quad, Vector2 (&corners)[4], Vector2 (&uv)[4]) {
+    static constexpr int AT[4] = {0, 1, 2, 5};
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {quad[AT[i]].x, quad[AT[i]].y};
+        uv[i] = {quad[AT[i]].u, quad[AT[i]].v};
+    }
+}
+
 GLuint MakeSampler(GLint minFilter) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
@@ -134,20 +160,16 @@ UiGlBackend::Picture UiGlBackend::Upload(const Texture2D& source, bool whiteArea
                 table[(y + 1) * stride + x + 1] =
                     other + table[y * stride + x + 1] + table[(y + 1) * stride + x] - table[y * stride + x];
             }
+        picture.cells = UiPictureCells(source);
     }
     return picture;
 }
 
 bool UiGlBackend::SamplesOnlyWhite(const UiDrawList& list, size_t firstVertex, const Sampled& texture) {
     if (!texture.whiteAreas) return false;
-    const UiVertex* quad = &list.GetVertices()[firstVertex];
-    float u0 = quad[0].u, u1 = quad[0].u, v0 = quad[0].v, v1 = quad[0].v;
-    for (int i = 1; i < 6; ++i) {
-        u0 = std::min(u0, quad[i].u);
-        u1 = std::max(u1, quad[i].u);
-        v0 = std::min(v0, quad[i].v);
-        v1 = std::max(v1, quad[i].v);
-    }
+    Vector2 lo, hi;
+    BoxOf(&list.GetVertices()[firstVertex], &UiVertex::u, &UiVertex::v, lo, hi);
+    const float u0 = lo.x, u1 = hi.x, v0 = lo.y, v1 = hi.y;
     // Linear filtering at texture coordinate s reads the texels either side of s × size − ½ (clamped
     // at the edges); one more on each side allows for rounding in what the rasteriser interpolates.
     auto span = [](float lo, float hi, int size, int& first, int& last) {
@@ -179,6 +201,7 @@ UiGlBackend::Sampled UiGlBackend::SampledOf(const Picture& picture) {
     sampled.width = picture.width;
     sampled.height = picture.height;
     if (!picture.whiteAreas.empty()) sampled.whiteAreas = &picture.whiteAreas;
+    if (!picture.cells.Empty()) sampled.cells = &picture.cells;
     return sampled;
 }
 
@@ -293,12 +316,228 @@ UiGlBackend::Sampled UiGlBackend::TextureFor(const UiTexture& texture, const UiD
     return plain;
 }
 
+bool UiGlBackend::Run::SameState(const Run& o) const {
+    return texture == o.texture && sampler == o.sampler && blend == o.blend && clipped == o.clipped &&
+           dimmed == o.dimmed &&
+           (!clipped || (scissor[0] == o.scissor[0] && scissor[1] == o.scissor[1] && scissor[2] == o.scissor[2] &&
+                         scissor[3] == o.scissor[3]));
+}
+
+void UiGlBackend::Emit(const Vector2 (&corners)[4], const Vector2 (&uv)[4], Color32 color, const Run& state) {
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    // An earlier run drawn alike takes the quad when nothing drawn since lies under it: only overlapping
+    // quads depend on their order, so the picture is the same with a draw call less (a row of badges,
+    // a screen of tiles, the pieces of neighbouring cut pictures). A pixel's rim allows for rounding.
+    size_t into = runs_.size();
+    for (size_t back = runs_.size(); back > 0 && runs_.size() - back < MAX_RUNS_LOOKED_BACK;) {
+        --back;
+        const Run& run = runs_[back];
+        if (run.SameState(state)) {
+            into = back;
+            break;
+        }
+        if (run.lo.x < hi.x + 1 && run.hi.x > lo.x - 1 && run.lo.y < hi.y + 1 && run.hi.y > lo.y - 1) break;
+    }
+    if (into == runs_.size()) {
+        runs_.push_back(state);
+        runs_.back().lo = lo;
+        runs_.back().hi = hi;
+        if (runVertices_.size() < runs_.size()) runVertices_.emplace_back();
+        runVertices_[into].clear();
+    }
+    Run& run = runs_[into];
+    run.lo = {std::min(run.lo.x, lo.x), std::min(run.lo.y, lo.y)};
+    run.hi = {std::max(run.hi.x, hi.x), std::max(run.hi.y, hi.y)};
+    static constexpr int ORDER[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : ORDER) runVertices_[into].push_back({corners[i].x, corners[i].y, uv[i].x, uv[i].y, color});
+}
+
+void UiGlBackend::EmitQuad(const UiVertex* quad, const Run& state) {
+    Vector2 corners[4], uv[4];
+    CornersOf(quad, corners, uv);
+    Emit(corners, uv, quad[0].color, state);
+}
+
+bool UiGlBackend::StraightQuad(const UiVertex* quad, Vector2 (&corners)[4], Vector2& uvMin, Vector2& uvMax) {
+    Vector2 uv[4];
+    CornersOf(quad, corners, uv);
+    // What maps its picture straight onto a parallelogram (every Graphic's quad; a layout turned or
+    // scaled keeps it one): its parts then draw each pixel as the whole quad would.
+    if (uv[0].x != uv[1].x || uv[2].x != uv[3].x || uv[0].y != uv[3].y || uv[1].y != uv[2].y) return false;
+    if (uv[0].x == uv[2].x || uv[0].y == uv[2].y) return false;
+    const Vector2 a = corners[0] + corners[2], b = corners[1] + corners[3];
+    const float reach = std::abs(corners[2].x - corners[0].x) + std::abs(corners[2].y - corners[0].y) + 1;
+    if (std::abs(a.x - b.x) > reach * 1e-5f || std::abs(a.y - b.y) > reach * 1e-5f) return false;
+    uvMin = {std::min(uv[0].x, uv[2].x), std::min(uv[0].y, uv[2].y)};
+    uvMax = {std::max(uv[0].x, uv[2].x), std::max(uv[0].y, uv[2].y)};
+    // A picture given the other way round runs its corners the other way: from its lowest coordinates.
+    if (uv[0].x > uv[2].x) {
+        std::swap(corners[0], corners[3]);
+        std::swap(corners[1], corners[2]);
+    }
+    if (uv[0].y > uv[2].y) {
+        std::swap(corners[0], corners[1]);
+        std::swap(corners[3], corners[2]);
+    }
+    return true;
+}
+
+void UiGlBackend::EmitDrawnPart(const UiVertex* quad, const UiRect& drawn, int width, int height, const Run& state) {
+    Vector2 corners[4], uvMin, uvMax;
+    if (!StraightQuad(quad, corners, uvMin, uvMax) || width <= 0 || height <= 0) {
+        EmitQuad(quad, state);
+        return;
+    }
+    // Two texels more on each side: linear filtering reads the neighbour of the last drawn texel.
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float u0 = std::max(uvMin.x, (drawn.x - 2) / w), u1 = std::min(uvMax.x, (drawn.XMax() + 2) / w);
+    const float v0 = std::max(uvMin.y, (drawn.y - 2) / h), v1 = std::min(uvMax.y, (drawn.YMax() + 2) / h);
+    if (drawn.width <= 0 || drawn.height <= 0 || u1 <= u0 || v1 <= v0) return;
+    auto share = [](float at, float from, float to) { return std::clamp((at - from) / (to - from), 0.0f, 1.0f); };
+    const float s0 = u0 == uvMin.x ? 0 : share(u0, uvMin.x, uvMax.x), s1 = u1 == uvMax.x ? 1 : share(u1, uvMin.x, uvMax.x);
+    const float t0 = v0 == uvMin.y ? 0 : share(v0, uvMin.y, uvMax.y), t1 = v1 == uvMax.y ? 1 : share(v1, uvMin.y, uvMax.y);
+    const Vector2 part[4] = {UiPictureCells::PointAt(corners, s0, t0), UiPictureCells::PointAt(corners, s0, t1),
+                             UiPictureCells::PointAt(corners, s1, t1), UiPictureCells::PointAt(corners, s1, t0)};
+    const Vector2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+    Emit(part, uv, quad[0].color, state);
+}
+
+bool UiGlBackend::EmitCut(const UiVertex* quad, const Sampled& texture, int margin, const Run& mixed, const Run& plain,
+                          const Run& opaque) {
+    Vector2 corners[4], uvMin, uvMax;
+    if (!StraightQuad(quad, corners, uvMin, uvMax)) return false;
+    if (!texture.cells->Cut(corners, uvMin, uvMax, margin, quad[0].color.a == 255, pieces_)) return false;
+    const Run* states[3] = {&plain, &opaque, &mixed};
+    // Opaque parts of a translucent colour blend as the rest do: one state for both.
+    const bool opaqueBlends = opaque.SameState(mixed);
+    auto stateOf = [&](UiPictureCells::Kind kind) -> const Run& {
+        if (kind == UiPictureCells::Kind::White) return plain;
+        return kind == UiPictureCells::Kind::Opaque && !opaqueBlends ? opaque : mixed;
+    };
+    // The pieces do not overlap, so any order draws the same: the pieces drawn as the last run was come
+    // first and join it, which saves a draw call per quad of a batch.
+    const Run* firstState = nullptr;
+    if (!runs_.empty())
+        for (const Run* state : states)
+            if (state->SameState(runs_.back())) firstState = state;
+    auto emitOf = [&](const Run* state) {
+        for (const UiPictureCells::Piece& piece : pieces_)
+            if (&stateOf(piece.kind) == state) Emit(piece.corners, piece.uv, quad[0].color, *state);
+    };
+    if (firstState) emitOf(firstState);
+    for (const Run* state : states)
+        if (state != firstState) emitOf(state);
+    return true;
+}
+
+void UiGlBackend::Plan(const UiDrawList& list, size_t from, size_t to, bool dimmed, int width, int height) {
+    const std::vector<UiVertex>& vertices = list.GetVertices();
+    const float screenWidth = static_cast<float>(width), screenHeight = static_cast<float>(height);
+    for (const UiBatch& batch : list.GetBatches()) {
+        const size_t end = std::min(batch.firstVertex + batch.vertexCount, to);
+        if (batch.vertexCount == 0 || end <= from || batch.firstVertex >= to) continue;
+        const Sampled texture = TextureFor(batch.texture, list, std::max(batch.firstVertex, from), end);
+        if (!texture.plain && !texture.id) continue;
+        Run state;
+        state.dimmed = dimmed;
+        // What shows: the screen, cut to the batch's clip.
+        float left = 0, bottom = 0, right = screenWidth, top = screenHeight;
+        if (batch.clipped) {
+            state.clipped = true;
+            const GLint x0 = static_cast<GLint>(std::floor(batch.clip.x)), y0 = static_cast<GLint>(std::floor(batch.clip.y));
+            const GLint x1 = static_cast<GLint>(std::ceil(batch.clip.XMax())), y1 = static_cast<GLint>(std::ceil(batch.clip.YMax()));
+            state.scissor[0] = x0;
+            state.scissor[1] = y0;
+            state.scissor[2] = std::max(0, x1 - x0);
+            state.scissor[3] = std::max(0, y1 - y0);
+            left = std::max(left, batch.clip.x);
+            bottom = std::max(bottom, batch.clip.y);
+            right = std::min(right, batch.clip.XMax());
+            top = std::min(top, batch.clip.YMax());
+        }
+        // An opaque colour covers what is below whether blended or not.
+        Run plain = state;
+        plain.blend = !batch.opaque;
+        Run textured = state;
+        textured.texture = texture.id;
+        textured.blend = !(batch.opaque && texture.opaque);
+        const float textureWidth = static_cast<float>(texture.width), textureHeight = static_cast<float>(texture.height);
+        for (size_t quad = std::max(batch.firstVertex, from); quad + 6 <= end; quad += 6) {
+            const UiVertex* q = &vertices[quad];
+            Vector2 lo, hi;
+            BoxOf(q, &UiVertex::x, &UiVertex::y, lo, hi);
+            // Off the screen or outside its clip (a scrolled-away page): nothing of it shows.
+            if (hi.x <= left || lo.x >= right || hi.y <= bottom || lo.y >= top) continue;
+            if (texture.plain) {
+                EmitQuad(q, plain);
+                continue;
+            }
+            if (!texture.mipmapped) {
+                Run linear = textured;
+                linear.sampler = linearSampler_;
+                // A render texture's camera may have drawn on part of it only, the rest cleared to nothing.
+                UiRect drawn;
+                int targetWidth = 0, targetHeight = 0;
+                const Renderer* renderer = Renderer::Current();
+                if (cutsPictures_ && batch.texture.kind == UiTexture::Kind::RenderTexture && renderer &&
+                    renderer->GetRenderTextureDrawnArea(batch.texture.name, drawn, targetWidth, targetHeight))
+                    EmitDrawnPart(q, drawn, targetWidth, targetHeight, linear);
+                else
+                    EmitQuad(q, linear);
+                continue;
+            }
+            // Quad by quad: a sliced picture's corners may be drawn smaller than the picture while its
+            // middle is stretched, and only the smaller parts need the mipmaps, only the middle is white.
+            const float texelsPerPixel = list.TexelsPerPixel(quad, 6, textureWidth, textureHeight);
+            const bool trilinear = texelsPerPixel > LINEAR_UP_TO_TEXELS_PER_PIXEL;
+            if (!trilinear && SamplesOnlyWhite(list, quad, texture)) {
+                EmitQuad(q, plain);
+                continue;
+            }
+            Run sampled = textured;
+            sampled.sampler = trilinear ? trilinearSampler_ : linearSampler_;
+            const float area = std::abs((q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[2].x - q[0].x) * (q[1].y - q[0].y));
+            if (cutsPictures_ && texture.cells && area >= MIN_CUT_PIXELS) {
+                Run opaque = sampled;
+                opaque.blend = !batch.opaque;
+                if (EmitCut(q, texture, UiPictureCells::MarginTexels(trilinear, texelsPerPixel), sampled, plain, opaque))
+                    continue;
+            }
+            EmitQuad(q, sampled);
+        }
+    }
+}
+
 void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
     drawCalls_ = 0;
     // Atlases of fonts nobody holds any more go with their pictures.
     for (auto it = memory_.begin(); it != memory_.end();)
         it = it->second.source.expired() ? memory_.erase(it) : std::next(it);
     if (list.GetBatches().empty() || width <= 0 || height <= 0) return;
+
+    stream_.clear();
+    runs_.clear();
+    const std::vector<UiVertex>& vertices = list.GetVertices();
+    // Nothing under the last quad that covers the whole screen can show.
+    const size_t start = list.CoversScreen() ? list.GetCoverVertex() : 0;
+    const size_t dim = list.GetDimVertex();
+    if (dim == UiDrawList::NO_COVER) {
+        Plan(list, start, vertices.size(), false, width, height);
+    } else {
+        // Under the dim, everything is mixed with its colour as it is drawn; the dim itself is left out.
+        Plan(list, start, dim, true, width, height);
+        Plan(list, dim + 6, vertices.size(), false, width, height);
+    }
+    if (runs_.empty()) return;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        runs_[i].first = stream_.size();
+        runs_[i].count = runVertices_[i].size();
+        stream_.insert(stream_.end(), runVertices_[i].begin(), runVertices_[i].end());
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -315,106 +554,59 @@ void UiGlBackend::Draw(const UiDrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    // Unknown at first, so the first run sets them.
-    int blending = -1, textured = -1;
-    auto setTint = [&](Color tint) {
-        textured_.Use();
-        glUniform4f(texturedTint_, tint.r, tint.g, tint.b, tint.a);
-        plain_.Use();
-        glUniform4f(plainTint_, tint.r, tint.g, tint.b, tint.a);
-        textured = -1;
-    };
-    const std::vector<UiVertex>& vertices = list.GetVertices();
-    const size_t bytes = vertices.size() * sizeof(UiVertex);
+    const size_t bytes = stream_.size() * sizeof(UiVertex);
     if (bytes > bufferBytes_) {
         // Grown with room to spare, then reused: a steady UI does not reallocate it.
         bufferBytes_ = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    // Nothing under the last quad that covers the whole screen can show.
-    const size_t start = list.CoversScreen() ? list.GetCoverVertex() : 0;
+    // Unknown at first, so the first run sets them.
+    int blending = -1, textured = -1, dimmed = -1;
     bool scissor = false;
-    GLuint boundSampler = 0;
-    // Vertices [from, to) drawn with that sampler (0: as their plain colour, sampling nothing).
-    auto drawRun = [&](size_t from, size_t to, GLuint sampler, bool blend) {
-        if (static_cast<int>(blend) != blending) {
-            if (blend) glEnable(GL_BLEND);
+    GLuint boundSampler = 0, boundTexture = 0;
+    const Color dimTint = dim == UiDrawList::NO_COVER ? Color(0, 0, 0, 1) : GlRenderer::TintOfDim(vertices[dim].color);
+    for (const Run& run : runs_) {
+        if (static_cast<int>(run.dimmed) != dimmed) {
+            const Color tint = run.dimmed ? dimTint : Color(0, 0, 0, 1);
+            textured_.Use();
+            glUniform4f(texturedTint_, tint.r, tint.g, tint.b, tint.a);
+            plain_.Use();
+            glUniform4f(plainTint_, tint.r, tint.g, tint.b, tint.a);
+            textured = -1;
+            dimmed = run.dimmed;
+        }
+        if (run.clipped) {
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            glScissor(run.scissor[0], run.scissor[1], run.scissor[2], run.scissor[3]);
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
+        if (static_cast<int>(run.blend) != blending) {
+            if (run.blend) glEnable(GL_BLEND);
             else glDisable(GL_BLEND);
-            blending = blend;
+            blending = run.blend;
         }
-        if (static_cast<int>(sampler != 0) != textured) {
-            (sampler ? textured_ : plain_).Use();
-            textured = sampler != 0;
+        const bool sampling = run.sampler != 0;
+        if (static_cast<int>(sampling) != textured) {
+            (sampling ? textured_ : plain_).Use();
+            textured = sampling;
         }
-        if (sampler && sampler != boundSampler) {
-            glBindSampler(0, sampler);
-            boundSampler = sampler;
+        if (sampling) {
+            if (run.texture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, run.texture);
+                boundTexture = run.texture;
+            }
+            if (run.sampler != boundSampler) {
+                glBindSampler(0, run.sampler);
+                boundSampler = run.sampler;
+            }
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++drawCalls_;
-    };
-    // The batches' vertices in [rangeStart, rangeEnd).
-    auto drawRange = [&](size_t rangeStart, size_t rangeEnd) {
-        for (const UiBatch& batch : list.GetBatches()) {
-            const size_t end = std::min(batch.firstVertex + batch.vertexCount, rangeEnd);
-            if (batch.vertexCount == 0 || end <= rangeStart || batch.firstVertex >= rangeEnd) continue;
-            const size_t first = std::max(batch.firstVertex, rangeStart);
-            const Sampled texture = TextureFor(batch.texture, list, first, end);
-            if (!texture.plain && !texture.id) continue;
-            if (batch.clipped) {
-                if (!scissor) glEnable(GL_SCISSOR_TEST);
-                scissor = true;
-                const GLint x0 = static_cast<GLint>(std::floor(batch.clip.x)), y0 = static_cast<GLint>(std::floor(batch.clip.y));
-                const GLint x1 = static_cast<GLint>(std::ceil(batch.clip.XMax())), y1 = static_cast<GLint>(std::ceil(batch.clip.YMax()));
-                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-            } else if (scissor) {
-                glDisable(GL_SCISSOR_TEST);
-                scissor = false;
-            }
-            // An opaque colour covers what is below whether blended or not.
-            const bool plainBlend = !batch.opaque;
-            if (texture.plain) {
-                drawRun(first, end, 0, plainBlend);
-                continue;
-            }
-            const bool texturedBlend = !(batch.opaque && texture.opaque);
-            glBindTexture(GL_TEXTURE_2D, texture.id);
-            if (!texture.mipmapped) {
-                drawRun(first, end, linearSampler_, texturedBlend);
-                continue;
-            }
-            // Quad by quad: a sliced picture's corners may be drawn smaller than the picture while its
-            // middle is stretched, and only the smaller parts need the mipmaps, only the middle is white.
-            const float textureWidth = static_cast<float>(texture.width), textureHeight = static_cast<float>(texture.height);
-            auto samplerFor = [&](size_t quad) -> GLuint {
-                if (list.TexelsPerPixel(quad, 6, textureWidth, textureHeight) > LINEAR_UP_TO_TEXELS_PER_PIXEL)
-                    return trilinearSampler_;
-                return SamplesOnlyWhite(list, quad, texture) ? 0 : linearSampler_;
-            };
-            size_t runStart = first;
-            GLuint runSampler = samplerFor(first);
-            for (size_t quad = first + 6; quad < end; quad += 6) {
-                const GLuint sampler = samplerFor(quad);
-                if (sampler == runSampler) continue;
-                drawRun(runStart, quad, runSampler, runSampler ? texturedBlend : plainBlend);
-                runStart = quad;
-                runSampler = sampler;
-            }
-            drawRun(runStart, end, runSampler, runSampler ? texturedBlend : plainBlend);
-        }
-    };
-    const size_t dim = list.GetDimVertex();
-    if (dim == UiDrawList::NO_COVER) {
-        setTint({0, 0, 0, 1});
-        drawRange(start, vertices.size());
-    } else {
-        // Under the dim, everything is mixed with its colour as it is drawn; the dim itself is left out.
-        setTint(GlRenderer::TintOfDim(vertices[dim].color));
-        drawRange(start, dim);
-        setTint({0, 0, 0, 1});
-        drawRange(dim + 6, vertices.size());
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
     // Textures drawn after the UI (the developer overlay, the next frame's materials) use their own settings.

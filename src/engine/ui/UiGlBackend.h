@@ -15,7 +15,14 @@
 //    image, whose sprites are white shapes tinted by their colour) is drawn as its plain colour, which
 //    is what colour × white gives;
 //  - opaque colours, plain or over a picture without translucent pixels, are drawn without blending
-//    (blending an alpha-1 colour gives the colour itself).
+//    (blending an alpha-1 colour gives the colour itself);
+//  - a large quad of a UI picture is cut into the parts that show (UiPictureCells): its fully
+//    transparent parts are left out, its opaque white parts drawn as the plain colour, its opaque parts
+//    of an opaque colour without blending;
+//  - a render texture's quad is cut to where its camera drew (the rest holds its transparent clear colour);
+//  - a quad wholly outside its clip or the screen is left out, a draw call less.
+// The quads are planned first (the vertices drawn, a run per draw call), then drawn from one upload; a
+// quad joins an earlier run drawn alike when nothing drawn in between overlaps it.
 // Needs a current GL 3.3 core context for its whole life.
 
 #include "engine/platform/Gl.h"
@@ -29,6 +36,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlTexture.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiPictureCells.h"
 
 namespace engine {
 
@@ -45,6 +53,9 @@ public:
     void Draw(const UiDrawList& list, int width, int height);
     /// Draw calls of the last Draw.
     int GetDrawCalls() const { return drawCalls_; }
+    /// Whether large quads of pictures and render textures are cut to the parts that show (true by
+    /// default); false draws them whole (to compare the two).
+    void SetCutsPictures(bool cuts) { cutsPictures_ = cuts; }
 
 private:
     /// A texture as a batch draws it.
@@ -60,6 +71,8 @@ private:
         int width = 0, height = 0;
         /// The picture's WhiteAreas, or nullptr when it keeps none.
         const std::vector<uint32_t>* whiteAreas = nullptr;
+        /// The picture's cells, or nullptr when it keeps none.
+        const UiPictureCells* cells = nullptr;
     };
     struct Picture {
         std::unique_ptr<GlTexture> gpu;
@@ -72,6 +85,8 @@ private:
         /// For a UI-sized picture resource: (width + 1) × (height + 1) counts of the texels that are
         /// not opaque white below and left of each corner, so any rectangle's count is four look-ups.
         std::vector<uint32_t> whiteAreas;
+        /// For the same pictures: what each cell of texels holds, for cutting large quads.
+        UiPictureCells cells;
     };
     struct MemoryEntry {
         std::weak_ptr<const Texture2D> source;
@@ -92,6 +107,37 @@ private:
     /// opaque white.
     static bool SamplesOnlyWhite(const UiDrawList& list, size_t firstVertex, const Sampled& texture);
 
+    /// How a run of vertices is drawn: one draw call.
+    struct Run {
+        size_t first = 0, count = 0;
+        /// 0: the plain colour, sampling nothing.
+        GLuint texture = 0, sampler = 0;
+        bool blend = true;
+        bool clipped = false;
+        GLint scissor[4] = {0, 0, 0, 0};
+        /// Under the screen's dim: its colour is mixed in.
+        bool dimmed = false;
+        /// The box around its quads (screen pixels).
+        Vector2 lo, hi;
+        bool SameState(const Run& o) const;
+    };
+    /// Plans the batches' vertices in [from, to) into stream_ and runs_.
+    void Plan(const UiDrawList& list, size_t from, size_t to, bool dimmed, int width, int height);
+    /// Appends six vertices of one colour as `state` draws them, to an earlier run that draws alike when
+    /// nothing drawn since overlaps them.
+    void Emit(const Vector2 (&corners)[4], const Vector2 (&uv)[4], Color32 color, const Run& state);
+    /// Appends a quad of the list as it is.
+    void EmitQuad(const UiVertex* quad, const Run& state);
+    /// Whether the quad maps a rectangle of its picture onto a parallelogram; then its corners, in
+    /// AddQuad's order from the rectangle's lowest coordinates, and the rectangle.
+    static bool StraightQuad(const UiVertex* quad, Vector2 (&corners)[4], Vector2& uvMin, Vector2& uvMax);
+    /// Appends the part of a render texture's quad that can show: what lies over `drawn` (pixels of the
+    /// width × height texture, see Renderer::GetRenderTextureDrawnArea), nothing when that is empty.
+    void EmitDrawnPart(const UiVertex* quad, const UiRect& drawn, int width, int height, const Run& state);
+    /// Appends a quad of a picture in the parts that show; false when it is best drawn whole.
+    bool EmitCut(const UiVertex* quad, const Sampled& texture, int margin, const Run& mixed, const Run& plain,
+                 const Run& opaque);
+
     GlProgram textured_;
     GlProgram plain_;
     GLint texturedScreenSize_ = -1;
@@ -109,6 +155,13 @@ private:
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<const Texture2D*, MemoryEntry> memory_;
     int drawCalls_ = 0;
+    bool cutsPictures_ = true;
+    /// This frame's plan, kept so that a steady UI allocates nothing.
+    std::vector<UiVertex> stream_;
+    std::vector<Run> runs_;
+    /// Each run's vertices while planning, joined into stream_ before the upload.
+    std::vector<std::vector<UiVertex>> runVertices_;
+    std::vector<UiPictureCells::Piece> pieces_;
 };
 
 }  // namespace engine

@@ -215,6 +215,7 @@ void UiRenderer::Render() {
     started_ = true;
     BuildOnce();
     if (output_ == Output::None || !EnsureBackend()) return;
+    backend_->SetCutsPictures(cutsPictures_);
     backend_->Draw(list_, Screen::Width(), Screen::Height());
 }
 

@@ -78,6 +78,9 @@ public:
     /// Whether a screen's dim is handed to the renderer (true by default); false draws it as a quad over
     /// the cameras' picture (to compare the two).
     void SetHandsOverScreenDim(bool handsOver) { handsOverDim_ = handsOver; }
+    /// Whether large quads of pictures, and render textures, are drawn in the parts that show (true by
+    /// default, see UiGlBackend); false draws them whole (to compare the two).
+    void SetCutsPictures(bool cuts) { cutsPictures_ = cuts; }
 
     void Render() override;
     /// Builds this frame's list (Render then draws it) and says whether it hides the whole screen; false
@@ -121,6 +124,7 @@ private:
     bool started_ = false;
     bool failed_ = false;
     bool handsOverDim_ = true;
+    bool cutsPictures_ = true;
     std::unique_ptr<UiGlBackend> backend_;
     UiDrawList list_;
     std::vector<UiTree::Entry> entries_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -352,6 +353,125 @@ TEST_F(UiRendererTest, WithoutGlTheListFindsACoverButTheCamerasAreNotLeftOut) {
     headless.Frame(FRAME);
     EXPECT_TRUE(list.GetDrawList().CoversScreen());
     EXPECT_FALSE(list.CoversScreen()) << "nothing is drawn over the cameras";
+}
+
+/// Pixels that differ between two pictures of the same size, and by how much at most.
+struct Difference {
+    int pixels = 0;
+    int most = 0;
+};
+Difference Compare(const Texture2D& a, const Texture2D& b) {
+    Difference d;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            d.pixels += most > 0 ? 1 : 0;
+            d.most = std::max(d.most, most);
+        }
+    return d;
+}
+
+TEST_F(UiRendererTest, ShippedPicturesDrawnInThePartsThatShowLookAsDrawnWhole) {
+    // The result screen's and the shop's large pictures (large enough to be cut on this small screen)
+    // over a level-like backdrop: the rays and the glow translucent, turned or stretched, a star turned
+    // and partly off the screen, a gem in its own colours, a translucent turned pill.
+    AddImage(canvas->GetGameObject(), {0.2f, 0.3f, 0.5f, 1});
+    struct Shown {
+        const char* sprite;
+        Vector2 size, position;
+        float degrees;
+        Color color;
+    };
+    const Shown shown[] = {{"UI/Shine", {1500, 1500}, {0, 400}, 17, {1, 0.89f, 0.6f, 0.56f}},
+                           {"UI/Glow", {1300, 1700}, {0, -500}, 0, {0.2f, 0.8f, 1, 0.75f}},
+                           {"UI/Star", {1500, 1500}, {300, 300}, -8, {1, 0.82f, 0.25f, 1}},
+                           {"UI/Gem", {1400, 1400}, {-100, -300}, 0, Color::White()},
+                           {"UI/Pill", {1400, 1400}, {0, -700}, 30, {0.25f, 0.8f, 0.35f, 0.9f}}};
+    for (const Shown& s : shown) {
+        Image* image = AddImage(canvas->GetGameObject(), s.color);
+        RectTransform* rect = image->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+        rect->sizeDelta = s.size;
+        rect->anchoredPosition = s.position;
+        rect->GetTransform()->SetLocalEulerAngles({0, 0, s.degrees});
+        image->sprite = s.sprite;
+    }
+    const Texture2D cut = Draw();
+    ui->SetCutsPictures(false);
+    const Texture2D whole = Draw();
+    const Difference d = Compare(cut, whole);
+    // Rounding where the pieces' texture coordinates are interpolated afresh: a step, on a few pixels.
+    EXPECT_LE(d.most, 1);
+    EXPECT_LE(d.pixels, WIDTH * HEIGHT / 100);
+    EXPECT_FALSE(Near(cut.GetPixel(WIDTH / 2, HEIGHT / 2 + 40), {51, 77, 128, 255}, 8)) << "the rays show";
+}
+
+TEST_F(UiRendererTest, ARenderTextureShowsWhereItsCameraDrewAndNothingIsLostAroundIt) {
+    // A preview camera clearing to nothing, with a box in the middle of its view: the texture is drawn
+    // only around the box, and looks as drawn whole. A camera clearing to a colour that shows has no
+    // such area.
+    AddImage(canvas->GetGameObject(), {0.5f, 0.2f, 0.2f, 1});
+    Camera* camera = GameObject::Create("PreviewCamera")->AddComponent<Camera>();
+    camera->targetTexture = "Preview";
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 0};
+    renderer->CreateRenderTexture("Preview", 64, 64);
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform()->SetPosition({0.3f, -0.2f, 5});
+    box->GetTransform()->SetEulerAngles({20, 30, 0});
+    box->AddComponent<MeshFilter>()->mesh = Primitives::Box({1, 1, 1});
+    box->AddComponent<MeshRenderer>()->materials.push_back(std::make_shared<Material>());
+    RectTransform* host = AddRect(canvas->GetGameObject(), 100);
+    host->GetTransform()->SetLocalEulerAngles({0, 0, 10});
+    host->GetGameObject()->AddComponent<RenderImage>()->texture = "Preview";
+
+    const Texture2D cut = Draw();
+    UiRect drawn;
+    int width = 0, height = 0;
+    ASSERT_TRUE(renderer->GetRenderTextureDrawnArea("Preview", drawn, width, height));
+    EXPECT_EQ(width, 64);
+    EXPECT_GT(drawn.width, 4);
+    EXPECT_LT(drawn.width * drawn.height, 64 * 64 / 2) << "a box a fifth of the view across";
+    ui->SetCutsPictures(false);
+    renderer->CreateRenderTexture("Preview", 64, 64);
+    const Difference d = Compare(cut, Draw());
+    // Texture coordinates interpolated over the part rather than the whole: a step, here and there.
+    EXPECT_LE(d.most, 1);
+    EXPECT_LE(d.pixels, WIDTH * HEIGHT / 1000);
+    int boxPixels = 0;
+    for (int y = 0; y < HEIGHT; ++y) boxPixels += WIDTH - CountInRow(cut, y, {128, 51, 51, 255});
+    EXPECT_GT(boxPixels, 20) << "the box shows";
+
+    camera->backgroundColor = {0, 0, 0, 0.5f};
+    Draw();
+    EXPECT_FALSE(renderer->GetRenderTextureDrawnArea("Preview", drawn, width, height));
+}
+
+TEST_F(UiRendererTest, QuadsDrawnAlikeShareADrawCallUnlessSomethingBetweenThemOverlaps) {
+    // A row of five badges, each an opaque red square under a translucent blue one: two draw calls (the
+    // reds join the opaque backdrop's), not ten. A red square over the first blue one must come after it.
+    AddImage(canvas->GetGameObject(), {0.1f, 0.1f, 0.1f, 1});
+    auto badge = [&](float x, Color color, float size) {
+        Image* image = AddImage(canvas->GetGameObject(), color);
+        RectTransform* rect = image->GetRectTransform();
+        rect->anchorMin = rect->anchorMax = {0, 0.5f};
+        rect->sizeDelta = {size, size};
+        rect->anchoredPosition = {x, 0};
+    };
+    for (int i = 0; i < 5; ++i) {
+        badge(100 + 200.0f * i, Color::Red(), 160);
+        badge(100 + 200.0f * i, {0, 0, 1, 0.5f}, 100);
+    }
+    Texture2D screen = Draw();
+    EXPECT_EQ(ui->GetDrawCallCount(), 2);
+    EXPECT_TRUE(Near(screen.GetPixel(10 + 40, HEIGHT / 2), {128, 0, 128, 255}, 2)) << "blue over the third red";
+
+    badge(100, Color::Red(), 60);
+    screen = Draw();
+    EXPECT_EQ(ui->GetDrawCallCount(), 3);
+    EXPECT_TRUE(Near(screen.GetPixel(10, HEIGHT / 2), {255, 0, 0, 255}, 2)) << "the last red over the first blue";
+    EXPECT_TRUE(Near(screen.GetPixel(10 + 20, HEIGHT / 2), {128, 0, 128, 255}, 2)) << "blue over the second red";
 }
 
 TEST_F(UiRendererTest, PicturesDrawnSmallerThanTheirSizeAverageTheirPixelsAndAtTheirSizeShowThem) {
