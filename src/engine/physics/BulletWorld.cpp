@@ -97,6 +97,7 @@ BulletWorld::BulletWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get())),
+      statics_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), configuration_.get())),
       pairFilter_(std::make_unique<PairFilter>(*this)) {
     // Statics only move when we place them (and then refresh their box ourselves).
     dynamics_->setForceUpdateAllAabbs(false);
@@ -131,6 +132,7 @@ BulletWorld::~BulletWorld() {
         }
     }
     bodies_.clear();
+    statics_.reset();
     dynamics_.reset();
 }
 
@@ -570,17 +572,26 @@ bool BulletWorld::ResizeInPlace(PhysicsBody& body) {
 void BulletWorld::AddToWorld(PhysicsBody& body) {
     if (!body.object || body.object->getBroadphaseHandle()) return;
     // Filter groups are unused: the pair filter and the query callbacks apply the layer matrix.
-    if (body.IsRigid())
+    if (body.IsRigid()) {
         dynamics_->addRigidBody(body.Rigid(), -1, -1);
-    else
+    } else if (body.kind == BodyKind::Static) {
+        // The same broadphase entry, in the same order, as the dynamics world would have made; the
+        // island marks are the ones its step would have left on a static object.
+        statics_->addCollisionObject(body.object.get(), -1, -1);
+        body.object->setActivationState(ISLAND_SLEEPING);
+        body.object->setIslandTag(-1);
+        body.object->setCompanionId(-2);
+    } else {
         dynamics_->addCollisionObject(body.object.get(), -1, -1);
-    if (body.kind == BodyKind::Static) body.object->setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void BulletWorld::RemoveFromWorld(PhysicsBody& body) {
     if (!body.object || !body.object->getBroadphaseHandle()) return;
     if (body.IsRigid())
         dynamics_->removeRigidBody(body.Rigid());
+    else if (body.kind == BodyKind::Static)
+        statics_->removeCollisionObject(body.object.get());
     else
         dynamics_->removeCollisionObject(body.object.get());
 }

@@ -234,6 +234,10 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    /// Static colliders' own list, over the same broadphase and dispatcher: queries and contacts find
+    /// them through the broadphase as before, but the step's passes over its objects (bounds,
+    /// kinematic state, islands) no longer visit every static one of the level.
+    std::unique_ptr<btCollisionWorld> statics_;
     std::unique_ptr<PairFilter> pairFilter_;
 
     /// Every record; PhysicsBody::slot is its index.

@@ -185,6 +185,43 @@ TEST_F(PhysicsWorldTest, ADisabledColliderLeavesTheWorldAndComesBackWhenEnabled)
     EXPECT_PRED_FORMAT3(mathtest::VecNear, hit.normal, Vector3::Back(), 1e-4f);
 }
 
+// Static colliders and bodies are kept in separate lists over one broadphase: a collider that turns
+// kinematic and back changes lists, and taking it out of the wrong one would drop a neighbour instead.
+TEST_F(PhysicsWorldTest, AColliderTurningKinematicAndBackLeavesEveryOtherInPlace) {
+    MakeBox("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    std::vector<engine::BoxCollider*> posts;
+    for (int i = 0; i < 4; ++i) posts.push_back(MakeBox("Post", {i * 4.0f, 1, 10}, {1, 2, 1}));
+    // Simulated bodies, listed before the turns below: each must still fall and land after them.
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 6; ++i)
+        crates.push_back(MakeBox("Crate", {i * 2.0f - 6, 3, -5}, {1, 1, 1})->GetGameObject()->AddComponent<Rigidbody>());
+    const size_t bodies = physics.GetBodyCount();
+
+    auto* turned = posts[1]->GetGameObject()->AddComponent<Rigidbody>();
+    turned->SetIsKinematic(true);
+    Frames(5);
+    turned->SetEnabled(false);  // static again
+    posts[2]->SetEnabled(false);
+    posts[1]->GetTransform()->SetPosition({4, 1, 12});
+    Frames(5);
+
+    EXPECT_EQ(physics.GetBodyCount(), bodies - 1);
+    for (size_t i = 0; i < posts.size(); ++i) {
+        SCOPED_TRACE(i);
+        RaycastHit hit;
+        const bool found = physics.Raycast({i * 4.0f, 1, 0}, Vector3::Forward(), 100, hit);
+        if (i == 2) {
+            EXPECT_FALSE(found);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(hit.collider, posts[i]);
+        EXPECT_NEAR(hit.distance, i == 1 ? 11.5f : 9.5f, 1e-3f);
+    }
+    Frames(120);
+    for (Rigidbody* crate : crates) EXPECT_NEAR(crate->GetTransform()->GetPosition().y, 0.5f, 0.05f);
+}
+
 // A collider resized at run time (the character's capsule grows at every gate) keeps its collision
 // object and is rebuilt to its new size in place: a ray must find each new size, growing and shrinking.
 TEST_F(PhysicsWorldTest, AResizedColliderIsHitAtEachNewSize) {
