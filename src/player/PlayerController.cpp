@@ -11,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
 #include "services/Analytics.h"
 #include "services/SoundManager.h"
 #include "track/Road.h"
@@ -63,6 +64,8 @@ void PlayerController::DoControl() {
     if (flag && !runStarted_) {
         runStarted_ = true;
         if (Analytics* analytics = Analytics::Instance()) analytics->LevelStart();
+        // The level's own tweens are running by now; what play adds comes from room made here.
+        if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->Reserve(RUN_TWEEN_ROOM);
     }
 
     // 3. Run and idle hooks follow the finger, except in the air (landing raises them instead).

@@ -38,6 +38,9 @@ public:
     static constexpr float HEADING_MIN_MOVE = 0.001f;
     static constexpr const char* JUMP_SOUND = SoundKeys::JUMP;
     static constexpr float JUMP_SOUND_VOLUME = 0.6f;
+    /// Tweens made room for as the run begins (the body's changes, hits, the finish sequence): no
+    /// shipped level's autoplayed run, its result screen included, makes more.
+    static constexpr size_t RUN_TWEEN_ROOM = 64;
 
     /// Whether pointer input steers and runs any character. True at program start and on every
     /// controller's first frame; the body's death sets it false.

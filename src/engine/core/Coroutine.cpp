@@ -1,12 +1,26 @@
 #include "engine/core/Coroutine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <exception>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+
+// A pooled frame is not heap memory, so the address sanitizer would not see one used after its
+// sequence ended; the pool tells it which slots are free.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define FR_FRAME_FREED(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define FR_FRAME_TAKEN(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define FR_FRAME_FREED(p, n) ((void)(p), (void)(n))
+#define FR_FRAME_TAKEN(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace engine {
 
@@ -18,6 +32,49 @@ uint64_t CurrentFrame() { return Time::FrameCount() + (Time::InFrame() ? 1 : 0);
 double CurrentTime() { return Time::GetTime(); }
 double CurrentUnscaledTime() { return Time::UnscaledTime(); }
 }  // namespace detail
+
+namespace {
+
+using FramePool = Coroutine::promise_type;
+alignas(std::max_align_t) unsigned char g_frameSlots[FramePool::FRAME_SLOTS][FramePool::FRAME_SLOT_SIZE];
+// One bit a slot, set while in use; atomic because a frame may be made on any thread.
+std::atomic<uint32_t> g_framesInUse{0};
+static_assert(FramePool::FRAME_SLOTS == 32, "the in-use mask holds one bit a slot, every bit a slot");
+
+bool InPool(const void* frame) {
+    const auto* p = static_cast<const unsigned char*>(frame);
+    return p >= &g_frameSlots[0][0] && p < &g_frameSlots[0][0] + sizeof(g_frameSlots);
+}
+
+}  // namespace
+
+void* Coroutine::promise_type::operator new(std::size_t size) {
+    if (size <= FRAME_SLOT_SIZE) {
+        uint32_t used = g_framesInUse.load(std::memory_order_relaxed);
+        while (used != ~uint32_t{0}) {
+            const int slot = std::countr_one(used);
+            if (g_framesInUse.compare_exchange_weak(used, used | (uint32_t{1} << slot), std::memory_order_acquire)) {
+                FR_FRAME_TAKEN(g_frameSlots[slot], FRAME_SLOT_SIZE);
+                return g_frameSlots[slot];
+            }
+        }
+    }
+    return ::operator new(size);
+}
+
+void Coroutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!InPool(frame)) {
+        ::operator delete(frame, size);
+        return;
+    }
+    const auto slot = static_cast<size_t>(static_cast<unsigned char*>(frame) - &g_frameSlots[0][0]) / FRAME_SLOT_SIZE;
+    FR_FRAME_FREED(g_frameSlots[slot], FRAME_SLOT_SIZE);
+    g_framesInUse.fetch_and(~(uint32_t{1} << slot), std::memory_order_release);
+}
+
+std::size_t Coroutine::promise_type::PooledFrames() {
+    return static_cast<std::size_t>(std::popcount(g_framesInUse.load(std::memory_order_relaxed)));
+}
 
 void Coroutine::promise_type::unhandled_exception() {
     try {

@@ -13,6 +13,7 @@
 // never resumed once its component is gone. Disabling the component alone does not stop it.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -51,6 +52,14 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        /// Frames up to FRAME_SLOT_SIZE bytes come from a kept pool of FRAME_SLOTS, so that starting a
+        /// sequence during play allocates nothing; larger ones, or more at once, from the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+        static constexpr std::size_t FRAME_SLOT_SIZE = 2048;
+        static constexpr std::size_t FRAME_SLOTS = 32;
+        /// Pool slots in use (tests).
+        static std::size_t PooledFrames();
 
         detail::Wait wait;
         CoroutineScheduler* scheduler = nullptr;

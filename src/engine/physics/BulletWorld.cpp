@@ -107,13 +107,16 @@ BulletWorld::BulletWorld()
     // Room for a busy frame's contacts up front: the lists keep their room, so only a frame with more
     // contacts than any before it allocates, and the first gate or gem of a run does not.
     for (auto* ids : {&touchingNow, &scratchIds_}) ids->reserve(CONTACT_ROOM);
-    for (auto* pairs : {&moveEnters, &touching_, &stepEnters_}) pairs->reserve(CONTACT_ROOM);
+    for (auto* pairs : {&moveEnters, &touching_, &stepEnters_, &spareEnters_}) pairs->reserve(CONTACT_ROOM);
     sweptTriggers.reserve(CONTACT_ROOM);
     sweptMeshes.reserve(CONTACT_ROOM);
     contactChecks_.reserve(CONTACT_ROOM);
     toSync_.reserve(CONTACT_ROOM);
     syncing_.reserve(CONTACT_ROOM);
     ReserveEnterRoom(CONTACT_ROOM);
+    // The broadphase's pair search keeps a stack in each tree that it sizes on its first use, which
+    // would be the first played frame.
+    for (btDbvt& tree : broadphase_->m_sets) tree.m_stkStack.reserve(btDbvt::DOUBLE_STACKSIZE);
 }
 
 BulletWorld::~BulletWorld() {
@@ -750,13 +753,19 @@ void BulletWorld::Step(float fixedDeltaTime) {
 
 void BulletWorld::DispatchStepContacts() {
     if (stepEnters_.empty()) return;
-    std::vector<ContactPair> enters;
-    enters.swap(stepEnters_);
+    // Delivered from a list of their own, since a callback that destroys a collider forgets its
+    // pending enters; the spare (empty but for its room) takes the step's place meanwhile, and the
+    // delivered list is the next spare.
+    std::vector<ContactPair> enters = std::move(stepEnters_);
+    stepEnters_ = std::move(spareEnters_);
+    stepEnters_.clear();
     std::sort(enters.begin(), enters.end(), [](const ContactPair& a, const ContactPair& b) {
         if (a.trigger.Value() != b.trigger.Value()) return a.trigger.Value() < b.trigger.Value();
         return a.other.Value() < b.other.Value();
     });
     Deliver(enters);
+    enters.clear();
+    if (enters.capacity() > spareEnters_.capacity()) spareEnters_ = std::move(enters);
 }
 
 // --- Queries -----------------------------------------------------------------------------------

@@ -256,8 +256,10 @@ private:
     std::vector<ContactPair> touching_;
     /// Records whose trigger contacts the next step re-examines.
     std::vector<PhysicsBody*> contactChecks_;
-    /// Enters found by the step, delivered by DispatchStepContacts.
+    /// Enters found by the step, delivered by DispatchStepContacts; the spare is the room the
+    /// delivered list hands back, so that steps trade the two lists instead of growing new ones.
     std::vector<ContactPair> stepEnters_;
+    std::vector<ContactPair> spareEnters_;
     std::vector<ObjectId> scratchIds_;
     /// Entries each contact list has room for from the start.
     static constexpr size_t CONTACT_ROOM = 32;

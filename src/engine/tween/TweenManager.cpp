@@ -89,13 +89,28 @@ uint32_t TweenManager::Allocate() {
         if (slot > kSlotMask) {
             Log::Error("TweenManager: more than 16 million tweens at once; tweens are leaking somewhere");
         }
-        records_.push_back(std::make_unique<TweenRecord>());
+        if (spare_.empty()) {
+            records_.push_back(std::make_unique<TweenRecord>());
+        } else {
+            records_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
     }
     TweenRecord& r = *records_[slot];
     r.id = (g_nextSerial++ << kSlotBits) | slot;
     r.firstFrame = detail::CurrentFrame();
     active_.push_back(slot);
     return slot;
+}
+
+void TweenManager::Reserve(size_t count) {
+    const size_t room = Room();
+    if (room >= count) return;
+    for (size_t i = room; i < count; ++i) spare_.push_back(std::make_unique<TweenRecord>());
+    const size_t total = records_.size() + spare_.size();
+    records_.reserve(total);
+    // Every slot may be free at once, top-level, or doomed by one compaction.
+    for (std::vector<uint32_t>* list : {&freeSlots_, &active_, &doomed_}) list->reserve(total);
 }
 
 uint32_t TweenManager::SlotOf(const TweenRecord& record) const { return static_cast<uint32_t>(record.id & kSlotMask); }

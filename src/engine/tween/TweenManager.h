@@ -61,6 +61,11 @@ public:
     int KillAll(bool complete);
     /// Active top-level tweens (sequences count once).
     size_t ActiveCount() const;
+    /// Makes room for `count` tweens (sequences and the tweens in them each count) beyond those alive
+    /// now, so that making them allocates no record and grows no list; more still works, from the heap.
+    void Reserve(size_t count);
+    /// Tweens that can be made before the next one allocates (tests).
+    size_t Room() const { return freeSlots_.size() + spare_.size(); }
 
     /// Endless tweens aimed at objects farther than `radius` from `centre` rest (see above) until
     /// they come within it; what is seen or touched has to lie inside. Held until changed.
@@ -117,6 +122,9 @@ private:
 
     std::vector<std::unique_ptr<detail::TweenRecord>> records_;  // by slot; records never move
     std::vector<uint32_t> freeSlots_;
+    // Records made by Reserve, handed out only once the freed slots are used up, so that a slot is
+    // reused or new exactly as without them.
+    std::vector<std::unique_ptr<detail::TweenRecord>> spare_;
     std::vector<uint32_t> active_;  // top-level tweens in creation order
     std::vector<uint32_t> doomed_;  // Compact's scratch list
     // Object table index → first record aimed at an object of that index, linked through the records,

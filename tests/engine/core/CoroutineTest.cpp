@@ -57,6 +57,13 @@ struct Runner : engine::Component {
             co_await engine::NextFrame();
         }
     }
+    // A frame too large for the kept pool's slots.
+    Coroutine Large(int* counter) {
+        volatile unsigned char big[Coroutine::promise_type::FRAME_SLOT_SIZE] = {};
+        co_await engine::NextFrame();
+        big[0] = 1;
+        *counter += big[0];
+    }
     Coroutine StopsItself() {
         Mark("self");
         StopAllSequences();
@@ -172,6 +179,28 @@ TEST_F(CoroutineTest, StartingOnAnInactiveObjectIsRefusedWithAnError) {
     EXPECT_FALSE(runner->StartSequence(runner->Forever(&counter)));
     EXPECT_EQ(counter, 0);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is inactive"));
+}
+
+TEST_F(CoroutineTest, SequencesPastTheKeptFramePoolAndLargerThanItsSlotsRunAsUsual) {
+    using Pool = Coroutine::promise_type;
+    ASSERT_EQ(Pool::PooledFrames(), 0u) << "no sequence left over from an earlier world";
+    int counter = 0;
+    std::vector<engine::CoroutineHandle> handles;
+    for (size_t i = 0; i < Pool::FRAME_SLOTS + 4; ++i) handles.push_back(runner->StartSequence(runner->Forever(&counter)));
+    EXPECT_EQ(Pool::PooledFrames(), Pool::FRAME_SLOTS) << "the pool is full and the rest came from the heap";
+    int large = 0;
+    runner->StartSequence(runner->Large(&large));
+    Frames(2);
+    EXPECT_EQ(counter, static_cast<int>(3 * handles.size())) << "every sequence resumed each frame";
+    EXPECT_EQ(large, 1);
+    for (size_t i = 0; i < 6; ++i) runner->StopSequence(handles[i]);
+    EXPECT_EQ(Pool::PooledFrames(), Pool::FRAME_SLOTS - 6) << "stopped pooled frames return their slots";
+    runner->StopAllSequences();
+    EXPECT_EQ(Pool::PooledFrames(), 0u);
+    runner->StartSequence(runner->Frames());  // a freed slot serves again
+    Frames(2);
+    EXPECT_EQ(runner->steps.back(), "after@3");
+    EXPECT_EQ(Pool::PooledFrames(), 0u);
 }
 
 }  // namespace

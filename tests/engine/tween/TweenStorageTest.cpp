@@ -165,4 +165,32 @@ TEST(TweenValueSlotTest, HoldsSmallValuesInlineLargeOnesOnTheHeapAndDestroysEach
     EXPECT_EQ(largeGone, 1);
 }
 
+TEST_F(TweenStorageTest, ReservedRoomHandsOutSlotsAsGrowthWouldAndMoreStillComesFromTheHeap) {
+    std::vector<float> values(8, -1);
+    auto make = [&](size_t i) { return Tweens::Value(0.0f, 1.0f, 0.5f, [&values, i](float v) { values[i] = v; }); };
+    Tween first = make(0);
+    Tween second = make(1);
+    first.Kill();
+    Frames(1);  // frees the first slot
+    TweenManager& manager = *TweenManager::Current();
+    manager.Reserve(3);
+    EXPECT_EQ(manager.Room(), 3u) << "the freed slot and two made records";
+    manager.Reserve(2);
+    EXPECT_EQ(manager.Room(), 3u) << "enough room already: nothing more is made";
+
+    // Freed slots first, then the next new slot numbers, as if nothing had been reserved; the fifth
+    // tween is past the reservation.
+    std::vector<Tween> later;
+    for (size_t i = 2; i < 8; ++i) later.push_back(make(i));
+    const uint64_t expected[] = {0, 2, 3, 4, 5, 6};
+    for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(later[i].Id() & kSlotMask, expected[i]) << "tween " << i;
+    EXPECT_EQ(manager.Room(), 0u);
+    EXPECT_NE(second.Id() & kSlotMask, later[1].Id() & kSlotMask);
+
+    Frames(31);
+    for (size_t i = 1; i < 8; ++i) EXPECT_EQ(values[i], 1.0f) << "tween " << i << " played to its end";
+    EXPECT_EQ(values[0], -1.0f);
+    EXPECT_EQ(manager.Room(), 7u) << "every ended tween's slot is free again";
+}
+
 }  // namespace
